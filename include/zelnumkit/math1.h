@@ -1,0 +1,6 @@
+#pragma once
+/// \file
+/// Module Zel_math1: scalar helpers, number text, numeric utilities and
+/// plane geometry of points and segments.
+
+#include "zelnumkit/math1/helpers.h"

@@ -1,0 +1,15 @@
+#pragma once
+/// \file
+/// The framework layer the library is built on: component model, exceptions,
+/// streams, text files, number text and the global random generator.
+
+#include "zelnumkit/config.h"
+#include "zelnumkit/export.h"
+#include "zelnumkit/version.h"
+#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/numtext.h"
+#include "zelnumkit/platform/object.h"
+#include "zelnumkit/platform/random.h"
+#include "zelnumkit/platform/streams.h"
+#include "zelnumkit/platform/textfile.h"
+#include "zelnumkit/platform/types.h"

@@ -1,0 +1,109 @@
+#pragma once
+/// \file
+/// Binary streams: the abstract TStream, the in-memory TMemoryStream and the
+/// file-backed TFileStream.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zelnumkit/export.h"
+#include "zelnumkit/platform/object.h"
+
+namespace Zel_platform {
+
+/// Origin of TStream::Seek.
+enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+
+/// A sequence of bytes with a current position.
+class ZEL_EXPORT TStream : public TObject {
+public:
+  ~TStream() override;
+
+  /// Reads up to Count bytes at the position into Buffer; returns the number
+  /// read (0 at the end) and advances the position by it.
+  virtual int64_t Read(void* Buffer, int64_t Count) = 0;
+  /// Writes Count bytes at the position; returns the number written.
+  virtual int64_t Write(const void* Buffer, int64_t Count) = 0;
+  /// Moves the position; returns the new position. Raises EStreamError when
+  /// the target is negative.
+  virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+
+  /// Reads exactly Count bytes or raises EStreamError ("Stream read error").
+  void ReadBuffer(void* Buffer, int64_t Count);
+  /// Writes exactly Count bytes or raises EStreamError ("Stream write error").
+  void WriteBuffer(const void* Buffer, int64_t Count);
+
+  /// Current position in bytes from the start.
+  int64_t Position() { return Seek(0, soCurrent); }
+  /// Moves to an absolute position.
+  void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
+  /// Size in bytes.
+  virtual int64_t Size();
+  /// Bytes between the position and the end (never negative).
+  int64_t Remaining();
+};
+
+/// A stream held in memory; it grows as it is written.
+class ZEL_EXPORT TMemoryStream : public TStream {
+public:
+  TMemoryStream() = default;
+  ~TMemoryStream() override;
+
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+
+  /// Sets the size (new bytes are 0); the position is kept but not beyond
+  /// the new end.
+  void SetSize(int64_t NewSize);
+  /// Empties the stream.
+  void Clear();
+  /// The bytes of the stream.
+  const uint8_t* Memory() const noexcept { return FData.data(); }
+  /// The bytes of the stream.
+  uint8_t* Memory() noexcept { return FData.data(); }
+
+  /// Writes the whole content to a file (EInOutError on failure).
+  void SaveToFile(const std::string& FileName) const;
+  /// Replaces the content with a file's bytes and rewinds (EInOutError on
+  /// failure, the stream unchanged).
+  void LoadFromFile(const std::string& FileName);
+
+private:
+  std::vector<uint8_t> FData;
+  int64_t FPosition = 0;
+};
+
+/// Open modes of TFileStream.
+enum TFileMode {
+  fmCreate = 0,        ///< create or truncate, read and write
+  fmOpenRead = 1,      ///< existing file, read only
+  fmOpenWrite = 2,     ///< existing file, write only (not truncated)
+  fmOpenReadWrite = 3  ///< existing file, read and write
+};
+
+/// A stream on a file, buffered by the C library.
+class ZEL_EXPORT TFileStream : public TStream {
+public:
+  /// Opens FileName; raises EInOutError ("Cannot open file \"name\"" or
+  /// "Cannot create file \"name\"") when the system refuses.
+  TFileStream(const std::string& FileName, TFileMode Mode);
+  ~TFileStream() override;
+
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t Size() override;
+
+  /// The name the stream was opened with.
+  const std::string& FileName() const noexcept { return FFileName; }
+
+private:
+  std::FILE* FFile = nullptr;
+  std::string FFileName;
+};
+
+}  // namespace Zel_platform

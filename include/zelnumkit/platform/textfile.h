@@ -1,0 +1,106 @@
+#pragma once
+/// \file
+/// Buffered text files: a reader of lines and whitespace-separated tokens and
+/// a writer. Numbers are read and written with "." as the decimal point.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelnumkit/export.h"
+
+namespace Zel_platform {
+
+/// Reads a text file sequentially. Lines end with LF or CR LF. Input is
+/// untrusted: a token is at most MaxTokenLength bytes (longer ones are read
+/// through and reported as unreadable); nothing is allocated from file
+/// content beyond the current line or token.
+class ZEL_EXPORT TTextReader {
+public:
+  /// Longest token ReadToken stores.
+  static constexpr size_t MaxTokenLength = 4096;
+
+  TTextReader() = default;
+  ~TTextReader();
+  TTextReader(const TTextReader&) = delete;
+  TTextReader& operator=(const TTextReader&) = delete;
+
+  /// Opens FileName for reading; false when it cannot be opened.
+  bool Open(const std::string& FileName);
+  /// Closes the file (also done by the destructor).
+  void Close();
+  /// True while a file is open.
+  bool IsOpen() const noexcept { return FFile != nullptr; }
+  /// Goes back to the start of the file.
+  void Rewind();
+
+  /// True when no byte is left.
+  bool Eof();
+  /// Skips blanks, tabs and line ends; true when nothing else is left.
+  bool SeekEof();
+
+  /// Reads the rest of the current line (without its line end) and moves to
+  /// the next line; false at the end of the file.
+  bool ReadLine(std::string& Line);
+  /// Skips the rest of the current line; false at the end of the file.
+  bool SkipLine();
+  /// Skips white space (line ends included) and reads the next run of
+  /// non-blank characters. False at the end of the file. Sets Truncated when
+  /// the token was longer than MaxTokenLength (Token then holds its start).
+  bool ReadToken(std::string& Token, bool* Truncated = nullptr);
+  /// Reads the next token and parses it as a double (TryStrToFloat). False
+  /// at the end of the file or when the token is not a number (the token is
+  /// consumed either way; Value is unchanged on false).
+  bool ReadDouble(double& Value);
+  /// Like ReadDouble for a 32-bit integer (TryStrToInt).
+  bool ReadInt(int32_t& Value);
+  /// Reads one character; false at the end of the file.
+  bool ReadChar(char& C);
+  /// The next character without consuming it; false at the end of the file.
+  bool PeekChar(char& C);
+
+private:
+  bool Fill();
+
+  std::FILE* FFile = nullptr;
+  std::vector<char> FBuf;
+  size_t FPos = 0;
+  size_t FLen = 0;
+};
+
+/// Writes a text file sequentially through a buffer. Write errors are
+/// remembered: Failed() tells, Close() returns false.
+class ZEL_EXPORT TTextWriter {
+public:
+  TTextWriter() = default;
+  ~TTextWriter();
+  TTextWriter(const TTextWriter&) = delete;
+  TTextWriter& operator=(const TTextWriter&) = delete;
+
+  /// Creates or truncates FileName; false when it cannot be created.
+  bool Create(const std::string& FileName);
+  /// Opens FileName for appending (creating it if needed); false on failure.
+  bool Append(const std::string& FileName);
+  /// Flushes and closes; false when any write failed.
+  bool Close();
+  /// True while a file is open.
+  bool IsOpen() const noexcept { return FFile != nullptr; }
+  /// True once a write failed.
+  bool Failed() const noexcept { return FFailed; }
+
+  /// Writes the text.
+  void Write(std::string_view Text);
+  /// Writes the text and a line end (LF).
+  void WriteLn(std::string_view Text = {});
+
+private:
+  void Flush();
+
+  std::FILE* FFile = nullptr;
+  std::string FBuf;
+  bool FFailed = false;
+};
+
+}  // namespace Zel_platform

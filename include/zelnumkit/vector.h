@@ -1,0 +1,5 @@
+#pragma once
+/// \file
+/// Module Zel_vector: the vector components.
+
+#include "zelnumkit/vector/tvector.h"

@@ -1,0 +1,22 @@
+#pragma once
+/// \file
+/// Umbrella header: every module of the library, and the namespace zel that
+/// nominates all module namespaces (zel::TVector, zel::Hex, ...).
+
+#include "zelnumkit/base.h"
+#include "zelnumkit/math1.h"
+#include "zelnumkit/platform.h"
+#include "zelnumkit/vector.h"
+
+/// All public names of the library.
+namespace zel {
+using namespace Zel_platform;
+using namespace Zel_zelbase;
+using namespace Zel_dstruct;
+using namespace Zel_streams;
+using namespace Zel_stringl;
+using namespace Zel_zelcolors;
+using namespace Zel_univconst;
+using namespace Zel_math1;
+using namespace Zel_vector;
+}  // namespace zel

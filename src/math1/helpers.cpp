@@ -1,0 +1,375 @@
+#include "zelnumkit/math1/helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "zelnumkit/platform/random.h"
+
+#ifdef __FAST_MATH__
+#error "zelnumkit must not be compiled with -ffast-math: TKahanSum and the statistics rely on IEEE semantics"
+#endif
+
+namespace Zel_math1 {
+
+EZELMath1Error::~EZELMath1Error() = default;
+
+// ---- integer digit strings --------------------------------------------------
+
+std::string Decimal(int32_t Value, uint8_t Digits) {
+  const int n = Digits == 0 ? 1 : Digits;
+  uint64_t mag = Value < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(Value)) : static_cast<uint64_t>(Value);
+  std::string s(static_cast<size_t>(n), '0');
+  for (int k = n - 1; k >= 0 && mag != 0; --k) {
+    s[static_cast<size_t>(k)] = static_cast<char>('0' + mag % 10);
+    mag /= 10;
+  }
+  if (Value < 0) s.insert(s.begin(), '-');
+  return s;
+}
+
+namespace {
+
+std::string PowerOfTwoDigits(int32_t Value, int Digits, int Bits, int MaxDigits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  Digits = std::clamp(Digits, 1, MaxDigits);
+  uint32_t v = static_cast<uint32_t>(Value);
+  const uint32_t mask = (1u << Bits) - 1;
+  std::string s(static_cast<size_t>(Digits), '0');
+  for (int k = Digits - 1; k >= 0; --k) {
+    s[static_cast<size_t>(k)] = kDigits[v & mask];
+    v >>= Bits;  // logical shift: the top octal digit of a negative value is 0..3
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string Hex(int32_t Value, uint8_t Digits) { return PowerOfTwoDigits(Value, Digits, 4, 8); }
+std::string Octal(int32_t Value, uint8_t Digits) { return PowerOfTwoDigits(Value, Digits, 3, 11); }
+std::string Bin(int32_t Value, uint8_t Digits) { return PowerOfTwoDigits(Value, Digits, 1, 32); }
+
+// ---- exchange ---------------------------------------------------------------
+
+void ExChange(void* a, void* b, uint16_t Size) noexcept {
+  auto* pa = static_cast<uint8_t*>(a);
+  auto* pb = static_cast<uint8_t*>(b);
+  for (uint16_t k = 0; k < Size; ++k) std::swap(pa[k], pb[k]);
+}
+
+bool SortSwap(double& a, double& b, bool Ascending) noexcept {
+  const bool swap = Ascending ? !(b > a) : (b > a);
+  if (swap) std::swap(a, b);
+  return swap;
+}
+
+// ---- QuickSelect ----------------------------------------------------------------
+// Hoare's FIND with a Lomuto partition around the middle element. When the
+// pivot turns out to be the smallest value of the range, its copies are
+// gathered next to it in one extra sweep, so that long runs of equal values
+// (integer-valued data, images) do not make the selection quadratic.
+
+double QuickSelect(std::span<double> Data, int32_t k, int32_t Lo, int32_t Hi) {
+  if (Hi < Lo || Data.empty()) return 0;
+  const int32_t last = static_cast<int32_t>(std::min<size_t>(Data.size() - 1, INT32_MAX));
+  Lo = std::clamp(Lo, 0, last);
+  Hi = std::clamp(Hi, 0, last);
+  if (Hi < Lo) return 0;
+  k = std::clamp(k, Lo, Hi);
+  double* d = Data.data();
+
+  bool allEqual = true;
+  for (int32_t i = Lo + 1; i <= Hi && allEqual; ++i) allEqual = d[i] == d[Lo];
+  if (allEqual) return d[Lo];
+
+  for (;;) {
+    if (Lo >= Hi) return d[k];
+    const int32_t mid = Lo + (Hi - Lo) / 2;
+    const double a = d[mid];
+    std::swap(d[Lo], d[mid]);
+    int32_t j = Lo + 1;
+    while (j <= Hi && d[j] < a) ++j;
+    for (int32_t i = j + 1; i <= Hi; ++i) {
+      if (d[i] < a) {
+        std::swap(d[i], d[j]);
+        ++j;
+      }
+    }
+    const int32_t p = j - 1;
+    std::swap(d[Lo], d[p]);
+    if (k < p) {
+      Hi = p;
+    } else if (k > p) {
+      int32_t q = p;
+      if (p == Lo) {
+        for (int32_t i = p + 1; i <= Hi; ++i)
+          if (d[i] == a) std::swap(d[++q], d[i]);
+        if (k <= q) return a;
+      }
+      Lo = q + 1;
+    } else {
+      return d[k];
+    }
+  }
+}
+
+// ---- comb sort ------------------------------------------------------------------
+// Dobosiewicz (1980), Lacey and Box (Byte, 1991): bubble passes over a gap
+// that shrinks by the factor 1.3 until it is 1, then plain passes until one
+// makes no exchange. Passes with a gap of at least 8 are written without
+// branches (the dependence distance is the gap, longer than a vector), so
+// that they vectorise; only gap-1 passes need the exchange flag.
+
+namespace {
+
+template <class T>
+void CombSort(T* d, size_t n, bool Ascending) {
+  if (n < 2) return;
+  size_t gap = n;
+  for (;;) {
+    gap = static_cast<size_t>(static_cast<double>(gap) / 1.3);
+    if (gap < 1) gap = 1;
+    bool swapped = false;
+    if (gap > 1) {
+      const size_t m = n - gap;
+      T* lo = d;
+      T* hi = d + gap;
+      if (gap >= 8) {
+        if (Ascending) {
+          for (size_t i = 0; i < m; ++i) {
+            const T a = lo[i], b = hi[i];
+            lo[i] = b < a ? b : a;
+            hi[i] = a > b ? a : b;
+          }
+        } else {
+          for (size_t i = 0; i < m; ++i) {
+            const T a = lo[i], b = hi[i];
+            lo[i] = b > a ? b : a;
+            hi[i] = b > a ? a : b;
+          }
+        }
+      } else {
+        for (size_t i = 0; i < m; ++i) {
+          const T a = d[i], b = d[i + gap];
+          if (Ascending ? (a > b) : (b > a)) {
+            d[i] = b;
+            d[i + gap] = a;
+          }
+        }
+      }
+    } else {
+      for (size_t i = 0; i + 1 < n; ++i) {
+        const T a = d[i], b = d[i + 1];
+        if (Ascending ? (a > b) : (b > a)) {
+          d[i] = b;
+          d[i + 1] = a;
+          swapped = true;
+        }
+      }
+    }
+    Zel_zelbase::ProcStatStep();
+    if (gap == 1 && !swapped) return;
+  }
+}
+
+template <class T>
+int32_t SortInto(T* d, size_t n, T x, bool Ascending, bool AllowDuplicates) {
+  if (n == 0) return -1;
+  const size_t high = n - 1;
+  size_t i = 0;
+  auto before = [&](size_t k) { return Ascending ? (x <= d[k]) : (x >= d[k]); };
+  while (i < high && !before(i)) ++i;
+  if (!before(i) || (x == d[i] && !AllowDuplicates)) return -1;
+  for (size_t k = high; k > i; --k) d[k] = d[k - 1];
+  d[i] = x;
+  return static_cast<int32_t>(i);
+}
+
+template <class T>
+void InsertInto(T* d, size_t n, T x, int64_t Index) {
+  if (Index < 0 || static_cast<uint64_t>(Index) >= n) return;
+  const size_t ix = static_cast<size_t>(Index);
+  for (size_t k = n - 1; k > ix; --k) d[k] = d[k - 1];
+  d[ix] = x;
+}
+
+}  // namespace
+
+void SortArray(std::span<double> Data, bool Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
+void SortArray(std::span<float> Data, bool Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
+void SortArray(std::span<int32_t> Data, bool Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
+
+void SortArray(void* Data, int32_t N, TVarKind Kind, bool Ascending) {
+  if (Data == nullptr || N < 2) return;
+  const auto n = static_cast<size_t>(N);
+  switch (Kind) {
+    case Zel_zelbase::vkDouble:
+    case Zel_zelbase::vkReal: CombSort(static_cast<double*>(Data), n, Ascending); break;
+    case Zel_zelbase::vkSingle: CombSort(static_cast<float*>(Data), n, Ascending); break;
+    case Zel_zelbase::vkInteger:
+    case Zel_zelbase::vkLongint: CombSort(static_cast<int32_t*>(Data), n, Ascending); break;
+  }
+}
+
+int32_t SortIntoArray(std::span<double> Data, double x, bool Ascending, bool AllowDuplicates) {
+  return SortInto(Data.data(), Data.size(), x, Ascending, AllowDuplicates);
+}
+int32_t SortIntoArray(std::span<float> Data, float x, bool Ascending, bool AllowDuplicates) {
+  return SortInto(Data.data(), Data.size(), x, Ascending, AllowDuplicates);
+}
+int32_t SortIntoArray(std::span<int32_t> Data, int32_t x, bool Ascending, bool AllowDuplicates) {
+  return SortInto(Data.data(), Data.size(), x, Ascending, AllowDuplicates);
+}
+
+int32_t SortIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, bool Ascending,
+                      bool AllowDuplicates) {
+  if (Data == nullptr || Value == nullptr || N < 1) return 0;
+  const auto n = static_cast<size_t>(N);
+  int32_t r = -1;
+  switch (Kind) {
+    case Zel_zelbase::vkDouble:
+    case Zel_zelbase::vkReal: {
+      double x;
+      std::memcpy(&x, Value, sizeof x);
+      r = SortInto(static_cast<double*>(Data), n, x, Ascending, AllowDuplicates);
+      break;
+    }
+    case Zel_zelbase::vkSingle: {
+      float x;
+      std::memcpy(&x, Value, sizeof x);
+      r = SortInto(static_cast<float*>(Data), n, x, Ascending, AllowDuplicates);
+      break;
+    }
+    case Zel_zelbase::vkInteger:
+    case Zel_zelbase::vkLongint: {
+      int32_t x;
+      std::memcpy(&x, Value, sizeof x);
+      r = SortInto(static_cast<int32_t*>(Data), n, x, Ascending, AllowDuplicates);
+      break;
+    }
+  }
+  return r + 1;
+}
+
+void InsertIntoArray(std::span<double> Data, double x, int32_t Index) { InsertInto(Data.data(), Data.size(), x, Index); }
+void InsertIntoArray(std::span<float> Data, float x, int32_t Index) { InsertInto(Data.data(), Data.size(), x, Index); }
+void InsertIntoArray(std::span<int32_t> Data, int32_t x, int32_t Index) { InsertInto(Data.data(), Data.size(), x, Index); }
+
+void InsertIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, int32_t Index) {
+  if (Data == nullptr || Value == nullptr || N < 1 || Index < 1 || Index > N) return;
+  const auto n = static_cast<size_t>(N);
+  const int64_t ix = Index - 1;
+  switch (Kind) {
+    case Zel_zelbase::vkDouble:
+    case Zel_zelbase::vkReal: {
+      double x;
+      std::memcpy(&x, Value, sizeof x);
+      InsertInto(static_cast<double*>(Data), n, x, ix);
+      break;
+    }
+    case Zel_zelbase::vkSingle: {
+      float x;
+      std::memcpy(&x, Value, sizeof x);
+      InsertInto(static_cast<float*>(Data), n, x, ix);
+      break;
+    }
+    case Zel_zelbase::vkInteger:
+    case Zel_zelbase::vkLongint: {
+      int32_t x;
+      std::memcpy(&x, Value, sizeof x);
+      InsertInto(static_cast<int32_t*>(Data), n, x, ix);
+      break;
+    }
+  }
+}
+
+// ---- random deviates ----------------------------------------------------------
+
+namespace {
+
+struct TMath1State {
+  bool GaussCached = false;
+  double GaussValue = 0;
+  int32_t s1 = 0, s2 = 0, s3 = 0;
+};
+
+TMath1State State;
+
+// Module start-up: seed LongRand from the platform generator, clear the
+// cached normal deviate and the feedback hook.
+struct TMath1Startup {
+  TMath1Startup() {
+    State.GaussCached = false;
+    State.s1 = static_cast<int32_t>(std::nearbyint(Zel_platform::Random() * 990000.0));
+    State.s2 = static_cast<int32_t>(std::nearbyint(Zel_platform::Random() * 990000.0));
+    State.s3 = static_cast<int32_t>(std::nearbyint(Zel_platform::Random() * 990000.0));
+    Zel_zelbase::MathFeedBackProc = nullptr;
+  }
+} Math1Startup;
+
+}  // namespace
+
+bool BRandom(double p) { return p >= 1 || p > Zel_platform::Random(); }
+
+double CRandom(double x0, double gamma) {
+  return x0 + gamma * std::tan((Zel_platform::Random() - 0.5) * std::numbers::pi);
+}
+
+// Marsaglia's polar method (Marsaglia and Bray, SIAM Review 6, 1964): two
+// independent normal deviates per accepted pair (u, v) in the unit disc.
+double GRandom() {
+  if (State.GaussCached) {
+    State.GaussCached = false;
+    return State.GaussValue;
+  }
+  double u, v, s;
+  do {
+    u = 2.0 * Zel_platform::Random() - 1.0;
+    v = 2.0 * Zel_platform::Random() - 1.0;
+    s = u * u + v * v;
+  } while (s >= 1.0 || s == 0.0);  // s = 0 would divide by zero
+  const double f = std::sqrt(-2.0 * std::log(s) / s);
+  State.GaussValue = u * f;
+  State.GaussCached = true;
+  return v * f;
+}
+
+// Wichmann and Hill style combination of three multiplicative congruential
+// generators with moduli 1001003, 990923 and 1400423.
+double LongRand(int32_t Seed) {
+  if (Seed != 0) {
+    const int32_t r = Seed % 990923;  // remainder with the sign of Seed
+    const auto ur = static_cast<uint32_t>(r);
+    const auto x2 = static_cast<int32_t>(ur ^ (ur << 8));
+    const auto x3 = static_cast<int32_t>(ur ^ (ur << 16));
+    State.s1 = std::abs(r);
+    State.s2 = static_cast<int32_t>(std::llabs(static_cast<int64_t>(x2)) % 990923);
+    State.s3 = static_cast<int32_t>(std::llabs(static_cast<int64_t>(x3)) % 990923);
+  }
+  State.s1 = static_cast<int32_t>(static_cast<int64_t>(State.s1) * 1187 % 1001003);
+  State.s2 = static_cast<int32_t>(static_cast<int64_t>(State.s2) * 983 % 990923);
+  State.s3 = static_cast<int32_t>(static_cast<int64_t>(State.s3) * 1283 % 1400423);
+  const double t = State.s1 / 1001003.0 + State.s2 / 990923.0 + State.s3 / 1400423.0;
+  return t - std::floor(t);
+}
+
+// ---- TKahanSum ----------------------------------------------------------------
+
+TKahanSum::TKahanSum(Zel_platform::TComponent* AOwner) : TComponent(AOwner) {}
+TKahanSum::~TKahanSum() = default;
+
+void TKahanSum::Reset() noexcept {
+  Sum = 0;
+  cps = 0;
+}
+
+void TKahanSum::Add(double ANumber) noexcept {
+  const double y = ANumber - cps;
+  const double t = Sum + y;
+  cps = (t - Sum) - y;
+  Sum = t;
+}
+
+}  // namespace Zel_math1

@@ -1,0 +1,178 @@
+#include "zelnumkit/platform/textfile.h"
+
+#include <cstring>
+
+#include "zelnumkit/platform/numtext.h"
+
+namespace Zel_platform {
+
+namespace {
+constexpr size_t kBufSize = 1 << 16;
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+}  // namespace
+
+// ---- TTextReader ----------------------------------------------------------
+
+TTextReader::~TTextReader() { Close(); }
+
+bool TTextReader::Open(const std::string& FileName) {
+  Close();
+  FFile = std::fopen(FileName.c_str(), "rb");
+  if (FFile == nullptr) return false;
+  FBuf.resize(kBufSize);
+  FPos = FLen = 0;
+  return true;
+}
+
+void TTextReader::Close() {
+  if (FFile != nullptr) std::fclose(FFile);
+  FFile = nullptr;
+  FPos = FLen = 0;
+}
+
+void TTextReader::Rewind() {
+  if (FFile == nullptr) return;
+  std::rewind(FFile);
+  FPos = FLen = 0;
+}
+
+bool TTextReader::Fill() {
+  if (FPos < FLen) return true;
+  if (FFile == nullptr) return false;
+  FLen = std::fread(FBuf.data(), 1, FBuf.size(), FFile);
+  FPos = 0;
+  return FLen > 0;
+}
+
+bool TTextReader::Eof() { return !Fill(); }
+
+bool TTextReader::SeekEof() {
+  while (Fill()) {
+    if (!IsSpace(FBuf[FPos])) return false;
+    ++FPos;
+  }
+  return true;
+}
+
+bool TTextReader::ReadLine(std::string& Line) {
+  Line.clear();
+  if (!Fill()) return false;
+  while (Fill()) {
+    const char* start = FBuf.data() + FPos;
+    const char* end = FBuf.data() + FLen;
+    const char* nl = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+    if (nl != nullptr) {
+      Line.append(start, nl);
+      FPos += static_cast<size_t>(nl - start) + 1;
+      break;
+    }
+    Line.append(start, end);
+    FPos = FLen;
+  }
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  return true;
+}
+
+bool TTextReader::SkipLine() {
+  if (!Fill()) return false;
+  while (Fill()) {
+    const char* start = FBuf.data() + FPos;
+    const char* nl = static_cast<const char*>(std::memchr(start, '\n', FLen - FPos));
+    if (nl != nullptr) {
+      FPos += static_cast<size_t>(nl - start) + 1;
+      return true;
+    }
+    FPos = FLen;
+  }
+  return true;
+}
+
+bool TTextReader::ReadToken(std::string& Token, bool* Truncated) {
+  Token.clear();
+  if (Truncated) *Truncated = false;
+  if (SeekEof()) return false;
+  while (Fill()) {
+    const char c = FBuf[FPos];
+    if (IsSpace(c)) break;
+    if (Token.size() < MaxTokenLength)
+      Token.push_back(c);
+    else if (Truncated)
+      *Truncated = true;
+    ++FPos;
+  }
+  return true;
+}
+
+bool TTextReader::ReadDouble(double& Value) {
+  std::string tok;
+  bool truncated = false;
+  if (!ReadToken(tok, &truncated) || truncated) return false;
+  return TryStrToFloat(tok, Value);
+}
+
+bool TTextReader::ReadInt(int32_t& Value) {
+  std::string tok;
+  bool truncated = false;
+  if (!ReadToken(tok, &truncated) || truncated) return false;
+  return TryStrToInt(tok, Value);
+}
+
+bool TTextReader::ReadChar(char& C) {
+  if (!Fill()) return false;
+  C = FBuf[FPos++];
+  return true;
+}
+
+bool TTextReader::PeekChar(char& C) {
+  if (!Fill()) return false;
+  C = FBuf[FPos];
+  return true;
+}
+
+// ---- TTextWriter ----------------------------------------------------------
+
+TTextWriter::~TTextWriter() { Close(); }
+
+bool TTextWriter::Create(const std::string& FileName) {
+  Close();
+  FFile = std::fopen(FileName.c_str(), "wb");
+  FFailed = false;
+  return FFile != nullptr;
+}
+
+bool TTextWriter::Append(const std::string& FileName) {
+  Close();
+  FFile = std::fopen(FileName.c_str(), "ab");
+  FFailed = false;
+  return FFile != nullptr;
+}
+
+void TTextWriter::Flush() {
+  if (FFile == nullptr || FBuf.empty()) return;
+  if (std::fwrite(FBuf.data(), 1, FBuf.size(), FFile) != FBuf.size()) FFailed = true;
+  FBuf.clear();
+}
+
+bool TTextWriter::Close() {
+  if (FFile == nullptr) return !FFailed;
+  Flush();
+  if (std::fclose(FFile) != 0) FFailed = true;
+  FFile = nullptr;
+  return !FFailed;
+}
+
+void TTextWriter::Write(std::string_view Text) {
+  if (FFile == nullptr) {
+    FFailed = true;
+    return;
+  }
+  FBuf.append(Text);
+  if (FBuf.size() >= kBufSize) Flush();
+}
+
+void TTextWriter::WriteLn(std::string_view Text) {
+  Write(Text);
+  Write("\n");
+}
+
+}  // namespace Zel_platform

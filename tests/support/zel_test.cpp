@@ -1,0 +1,88 @@
+#include "support/zel_test.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+namespace zel_test {
+
+::testing::AssertionResult RelNear(double actual, double expected, double tol) {
+  if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const double diff = std::fabs(actual - expected);
+  const double rel = expected == 0 ? diff : diff / std::fabs(expected);
+  if (rel <= tol) return ::testing::AssertionSuccess();
+  std::ostringstream os;
+  os.precision(17);
+  os << "actual " << actual << ", expected " << expected << ", relative error " << rel
+     << " > " << tol;
+  return ::testing::AssertionFailure() << os.str();
+}
+
+namespace {
+int64_t Ordered(double x) {
+  int64_t i;
+  std::memcpy(&i, &x, sizeof i);
+  return i < 0 ? std::numeric_limits<int64_t>::min() - i : i;
+}
+}  // namespace
+
+::testing::AssertionResult UlpNear(double actual, double expected, int64_t MaxUlps) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  if (std::isnan(actual) || std::isnan(expected))
+    return ::testing::AssertionFailure() << "NaN: actual " << actual << ", expected " << expected;
+  const int64_t a = Ordered(actual), e = Ordered(expected);
+  const uint64_t d = a > e ? static_cast<uint64_t>(a) - static_cast<uint64_t>(e)
+                           : static_cast<uint64_t>(e) - static_cast<uint64_t>(a);
+  if (d <= static_cast<uint64_t>(MaxUlps)) return ::testing::AssertionSuccess();
+  std::ostringstream os;
+  os.precision(17);
+  os << "actual " << actual << ", expected " << expected << ", " << d << " ulps apart > " << MaxUlps;
+  return ::testing::AssertionFailure() << os.str();
+}
+
+uint64_t TestSeed(uint64_t Default) {
+  uint64_t seed = Default;
+  if (const char* s = std::getenv("ZEL_TEST_SEED")) seed = std::strtoull(s, nullptr, 10);
+  ::testing::Test::RecordProperty("seed", std::to_string(seed));
+  return seed;
+}
+
+std::string TempPath(const std::string& Name) {
+  const auto dir = std::filesystem::temp_directory_path();
+  return (dir / ("zelnumkit_" + std::to_string(::getpid()) + "_" + Name)).string();
+}
+
+std::string DataPath(const std::string& Name) { return std::string(ZEL_TEST_DATA_DIR) + "/" + Name; }
+
+CommaLocale::CommaLocale() {
+  if (const char* cur = std::setlocale(LC_ALL, nullptr)) previous_ = cur;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      const std::lconv* lc = std::localeconv();
+      if (lc != nullptr && std::strcmp(lc->decimal_point, ",") == 0) {
+        active_ = true;
+        return;
+      }
+    }
+  }
+  std::setlocale(LC_ALL, previous_.c_str());
+}
+
+CommaLocale::~CommaLocale() {
+  if (active_) std::setlocale(LC_ALL, previous_.c_str());
+}
+
+bool CommaLocale::Require(const CommaLocale&) {
+  const char* s = std::getenv("ZEL_REQUIRE_COMMA_LOCALE");
+  return s != nullptr && std::strcmp(s, "1") == 0;
+}
+
+}  // namespace zel_test

@@ -1,0 +1,60 @@
+#pragma once
+// Shared helpers of the test suite.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zel_test {
+
+/// |actual - expected| <= tol * |expected| (or <= tol when expected is 0);
+/// the failure message shows the relative error reached.
+::testing::AssertionResult RelNear(double actual, double expected, double tol);
+
+/// actual and expected are at most MaxUlps units in the last place apart.
+::testing::AssertionResult UlpNear(double actual, double expected, int64_t MaxUlps);
+
+/// Seed for randomised tests: ZEL_TEST_SEED from the environment, else
+/// Default. Printed to the test log so a failure can be replayed.
+uint64_t TestSeed(uint64_t Default = 20261212);
+
+/// A path for a scratch file in the system's temporary folder, unique to this
+/// process and name.
+std::string TempPath(const std::string& Name);
+
+/// Path of a file in tests/data.
+std::string DataPath(const std::string& Name);
+
+/// Switches LC_ALL to a locale whose decimal separator is a comma for the
+/// lifetime of the object; restores the previous locale afterwards.
+class CommaLocale {
+public:
+  CommaLocale();
+  ~CommaLocale();
+  CommaLocale(const CommaLocale&) = delete;
+  CommaLocale& operator=(const CommaLocale&) = delete;
+  /// True when such a locale could be set.
+  bool Active() const { return active_; }
+  /// Skips the test (or fails it when ZEL_REQUIRE_COMMA_LOCALE=1) when no
+  /// such locale exists.
+  static bool Require(const CommaLocale& l);
+
+private:
+  std::string previous_;
+  bool active_ = false;
+};
+
+}  // namespace zel_test
+
+/// Skips (or fails, under ZEL_REQUIRE_COMMA_LOCALE=1) when the comma locale
+/// is not installed.
+#define ZEL_REQUIRE_COMMA_LOCALE(guard)                                        \
+  do {                                                                         \
+    if (!(guard).Active()) {                                                   \
+      if (::zel_test::CommaLocale::Require(guard)) {                           \
+        FAIL() << "no locale with a decimal comma is installed";               \
+      }                                                                        \
+      GTEST_SKIP() << "no locale with a decimal comma is installed";           \
+    }                                                                          \
+  } while (0)
