@@ -64,10 +64,12 @@ public:
   /// Inside 1..NrOfElem stores Value, clears IsEmpty and fires OnChange;
   /// outside does nothing.
   void SetVal(int32_t Elem, double Value) {
-    if (Elem < 1 || Elem > FNElem) return;
-    FVec[static_cast<size_t>(Elem - 1)] = Value;
+    // One unsigned comparison covers both bounds (Elem >= 1, Elem <= FNElem).
+    const uint32_t ix = static_cast<uint32_t>(Elem) - 1u;
+    if (ix >= static_cast<uint32_t>(FNElem)) return;
+    FVec[ix] = Value;
     FIsEmpty = false;
-    Changed();
+    if (OnChange) [[unlikely]] OnChange(this);
   }
   /// Element Elem (GetVal).
   double Elem(int32_t Index) const noexcept { return GetVal(Index); }
