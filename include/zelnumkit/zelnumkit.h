@@ -5,6 +5,7 @@
 
 #include "zelnumkit/base.h"
 #include "zelnumkit/math1.h"
+#include "zelnumkit/math2.h"
 #include "zelnumkit/platform.h"
 #include "zelnumkit/vector.h"
 
@@ -18,5 +19,6 @@ using namespace Zel_stringl;
 using namespace Zel_zelcolors;
 using namespace Zel_univconst;
 using namespace Zel_math1;
+using namespace Zel_math2;
 using namespace Zel_vector;
 }  // namespace zel

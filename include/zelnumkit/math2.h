@@ -1,0 +1,6 @@
+#pragma once
+/// \file
+/// Module Zel_math2: curve fitting, filters, multivariate analysis and
+/// polygon geometry.
+
+#include "zelnumkit/math2/errors.h"
