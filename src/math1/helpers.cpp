@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "zelnumkit/platform/random.h"
 
@@ -201,16 +202,29 @@ void SortArray(std::span<double> Data, bool Ascending) { CombSort(Data.data(), D
 void SortArray(std::span<float> Data, bool Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
 void SortArray(std::span<int32_t> Data, bool Ascending) { CombSort(Data.data(), Data.size(), Ascending); }
 
-void SortArray(void* Data, int32_t N, TVarKind Kind, bool Ascending) {
-  if (Data == nullptr || N < 2) return;
-  const auto n = static_cast<size_t>(N);
+// Calls Fn(typed data pointer, typed value) for the element kind; false for
+// an unknown kind. Value may be null when Fn ignores it.
+template <class Fn>
+static bool WithKind(TVarKind Kind, void* Data, const void* Value, Fn&& F) {
+  auto call = [&](auto* typed) {
+    using T = std::remove_pointer_t<decltype(typed)>;
+    T x{};
+    if (Value != nullptr) std::memcpy(&x, Value, sizeof x);
+    F(typed, x);
+  };
   switch (Kind) {
     case Zel_zelbase::vkDouble:
-    case Zel_zelbase::vkReal: CombSort(static_cast<double*>(Data), n, Ascending); break;
-    case Zel_zelbase::vkSingle: CombSort(static_cast<float*>(Data), n, Ascending); break;
+    case Zel_zelbase::vkReal: call(static_cast<double*>(Data)); return true;
+    case Zel_zelbase::vkSingle: call(static_cast<float*>(Data)); return true;
     case Zel_zelbase::vkInteger:
-    case Zel_zelbase::vkLongint: CombSort(static_cast<int32_t*>(Data), n, Ascending); break;
+    case Zel_zelbase::vkLongint: call(static_cast<int32_t*>(Data)); return true;
   }
+  return false;
+}
+
+void SortArray(void* Data, int32_t N, TVarKind Kind, bool Ascending) {
+  if (Data == nullptr || N < 2) return;
+  WithKind(Kind, Data, nullptr, [&](auto* d, auto) { CombSort(d, static_cast<size_t>(N), Ascending); });
 }
 
 int32_t SortIntoArray(std::span<double> Data, double x, bool Ascending, bool AllowDuplicates) {
@@ -226,30 +240,10 @@ int32_t SortIntoArray(std::span<int32_t> Data, int32_t x, bool Ascending, bool A
 int32_t SortIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, bool Ascending,
                       bool AllowDuplicates) {
   if (Data == nullptr || Value == nullptr || N < 1) return 0;
-  const auto n = static_cast<size_t>(N);
   int32_t r = -1;
-  switch (Kind) {
-    case Zel_zelbase::vkDouble:
-    case Zel_zelbase::vkReal: {
-      double x;
-      std::memcpy(&x, Value, sizeof x);
-      r = SortInto(static_cast<double*>(Data), n, x, Ascending, AllowDuplicates);
-      break;
-    }
-    case Zel_zelbase::vkSingle: {
-      float x;
-      std::memcpy(&x, Value, sizeof x);
-      r = SortInto(static_cast<float*>(Data), n, x, Ascending, AllowDuplicates);
-      break;
-    }
-    case Zel_zelbase::vkInteger:
-    case Zel_zelbase::vkLongint: {
-      int32_t x;
-      std::memcpy(&x, Value, sizeof x);
-      r = SortInto(static_cast<int32_t*>(Data), n, x, Ascending, AllowDuplicates);
-      break;
-    }
-  }
+  WithKind(Kind, Data, Value, [&](auto* d, auto x) {
+    r = SortInto(d, static_cast<size_t>(N), x, Ascending, AllowDuplicates);
+  });
   return r + 1;
 }
 
@@ -259,30 +253,7 @@ void InsertIntoArray(std::span<int32_t> Data, int32_t x, int32_t Index) { Insert
 
 void InsertIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, int32_t Index) {
   if (Data == nullptr || Value == nullptr || N < 1 || Index < 1 || Index > N) return;
-  const auto n = static_cast<size_t>(N);
-  const int64_t ix = Index - 1;
-  switch (Kind) {
-    case Zel_zelbase::vkDouble:
-    case Zel_zelbase::vkReal: {
-      double x;
-      std::memcpy(&x, Value, sizeof x);
-      InsertInto(static_cast<double*>(Data), n, x, ix);
-      break;
-    }
-    case Zel_zelbase::vkSingle: {
-      float x;
-      std::memcpy(&x, Value, sizeof x);
-      InsertInto(static_cast<float*>(Data), n, x, ix);
-      break;
-    }
-    case Zel_zelbase::vkInteger:
-    case Zel_zelbase::vkLongint: {
-      int32_t x;
-      std::memcpy(&x, Value, sizeof x);
-      InsertInto(static_cast<int32_t*>(Data), n, x, ix);
-      break;
-    }
-  }
+  WithKind(Kind, Data, Value, [&](auto* d, auto x) { InsertInto(d, static_cast<size_t>(N), x, Index - 1); });
 }
 
 // ---- random deviates ----------------------------------------------------------

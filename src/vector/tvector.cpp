@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 
 #include "base/crc32.h"
@@ -167,23 +168,19 @@ void TVector::SMult(double Scalar) {
   Changed();
 }
 
-void TVector::Add(const TVector* OtherVec) {
+template <class Op>
+void TVector::ElementWise(const TVector* OtherVec, Op op) {
   if (OtherVec == nullptr) return;
   if (OtherVec->FNElem != FNElem) throw EZELVectorError(NamePrefix() + ": vectors have different dimensions");
   const double* o = OtherVec->FVec.data();
   double* d = FVec.data();
-  for (size_t i = 0, n = FVec.size(); i < n; ++i) d[i] += o[i];
+  for (size_t i = 0, n = FVec.size(); i < n; ++i) d[i] = op(d[i], o[i]);
   Changed();
 }
 
-void TVector::Subtract(const TVector* OtherVec) {
-  if (OtherVec == nullptr) return;
-  if (OtherVec->FNElem != FNElem) throw EZELVectorError(NamePrefix() + ": vectors have different dimensions");
-  const double* o = OtherVec->FVec.data();
-  double* d = FVec.data();
-  for (size_t i = 0, n = FVec.size(); i < n; ++i) d[i] -= o[i];
-  Changed();
-}
+void TVector::Add(const TVector* OtherVec) { ElementWise(OtherVec, std::plus<>()); }
+
+void TVector::Subtract(const TVector* OtherVec) { ElementWise(OtherVec, std::minus<>()); }
 
 // ---- length and fingerprint -------------------------------------------------------
 

@@ -159,6 +159,9 @@ public:
 protected:
   /// Message prefix Component "Name".
   std::string NamePrefix() const;
+  /// Element i = op(element i, OtherVec element i), with Add's checks.
+  template <class Op>
+  void ElementWise(const TVector* OtherVec, Op op);
 
   int32_t FNElem = 1;
   bool FIsEmpty = true;
