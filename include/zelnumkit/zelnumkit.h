@@ -6,6 +6,7 @@
 #include "zelnumkit/base.h"
 #include "zelnumkit/math1.h"
 #include "zelnumkit/math2.h"
+#include "zelnumkit/matrix.h"
 #include "zelnumkit/platform.h"
 #include "zelnumkit/vector.h"
 
@@ -20,5 +21,6 @@ using namespace Zel_zelcolors;
 using namespace Zel_univconst;
 using namespace Zel_math1;
 using namespace Zel_math2;
+using namespace Zel_matrix;
 using namespace Zel_vector;
 }  // namespace zel

@@ -129,6 +129,37 @@ bool TTextReader::PeekChar(char& C) {
   return true;
 }
 
+// Knuth-Morris-Pratt search across buffer refills: the state is the length
+// of the longest delimiter prefix that ends at the current byte, so bytes are
+// never re-read and the match may span two buffers.
+bool TTextReader::ReadUntil(std::string_view Delimiter, std::string* Text) {
+  const size_t m = Delimiter.size();
+  if (m == 0) return true;
+  std::vector<size_t> fail(m, 0);
+  for (size_t i = 1, k = 0; i < m; ++i) {
+    while (k > 0 && Delimiter[i] != Delimiter[k]) k = fail[k - 1];
+    if (Delimiter[i] == Delimiter[k]) ++k;
+    fail[i] = k;
+  }
+  size_t matched = 0;
+  while (Fill()) {
+    const size_t start = FPos;
+    bool found = false;
+    while (FPos < FLen) {
+      const char c = FBuf[FPos++];
+      while (matched > 0 && c != Delimiter[matched]) matched = fail[matched - 1];
+      if (c == Delimiter[matched]) ++matched;
+      if (matched == m) {
+        found = true;
+        break;
+      }
+    }
+    if (Text != nullptr) Text->append(FBuf.data() + start, FPos - start);
+    if (found) return true;
+  }
+  return false;
+}
+
 // ---- TTextWriter ----------------------------------------------------------
 
 TTextWriter::~TTextWriter() { Close(); }

@@ -60,6 +60,12 @@ public:
   bool ReadChar(char& C);
   /// The next character without consuming it; false at the end of the file.
   bool PeekChar(char& C);
+  /// Reads on up to and including the next occurrence of Delimiter (which
+  /// must not be empty) and, when Text is not null, appends what it read,
+  /// the delimiter included, to *Text. True when the delimiter was found;
+  /// false when the file ended first (everything to the end was consumed).
+  /// Nothing is allocated beyond the text appended.
+  bool ReadUntil(std::string_view Delimiter, std::string* Text = nullptr);
 
 private:
   bool Fill();

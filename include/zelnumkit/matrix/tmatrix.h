@@ -1,0 +1,404 @@
+#pragma once
+/// \file
+/// TMatrix: a dense matrix of doubles addressed by 1-based (column, row)
+/// pairs, with change notification, copying, filling, reordering, sorting,
+/// searching and its file and stream exchange.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "zelnumkit/base/zelbase.h"
+#include "zelnumkit/export.h"
+#include "zelnumkit/matrix/errors.h"
+#include "zelnumkit/matrix/xmltags.h"
+#include "zelnumkit/platform/object.h"
+#include "zelnumkit/platform/streams.h"
+#include "zelnumkit/platform/textfile.h"
+#include "zelnumkit/vector/tvector.h"
+
+namespace Zel_matrix {
+
+using Zel_platform::TComponent;
+using Zel_platform::TFileStream;
+using Zel_platform::TMemoryStream;
+using Zel_platform::TNotifyEvent;
+using Zel_platform::TObject;
+using Zel_platform::TPersistent;
+using Zel_platform::TStream;
+using Zel_platform::TTextReader;
+using Zel_platform::TTextWriter;
+using Zel_vector::TVector;
+using Zel_zelbase::TDims;
+using Zel_zelbase::TDouble2DArray;
+using Zel_zelbase::TDoubleArray;
+using Zel_zelbase::TSortExchgEvent;
+
+/// User-defined distance between two rows of a matrix: the handler stores the
+/// distance of rows Row1 and Row2 in Distance.
+using TOnCalcDistanceEvent =
+    std::function<void(TObject* Sender, int32_t Row1, int32_t Row2, double& Distance)>;
+
+/// A resizable dense matrix of doubles. Element (c, r) lies in column c and
+/// row r, both 1-based, and every argument list names the column first.
+/// Storage is one column-major buffer: element (c, r) is Data()[(c - 1) *
+/// NrOfRows + (r - 1)]. A matrix may have 0 columns or 0 rows, but always
+/// owns storage for at least one column and one row, which the size (not the
+/// content) of the hidden part follows: Resize keeps the overlap of the old
+/// and the new storage, also of the hidden part.
+///
+/// Reads outside the matrix give 0, writes outside it are ignored, without
+/// error. Every modifying operation ends by calling Changed, which fires
+/// OnChange; copies documented to write through SetVal fire OnChange once
+/// per element written as well. Sorts report each exchange through
+/// OnSortExchange (kind 1 = columns, 2 = rows).
+///
+/// Not synchronised: use one matrix on one thread at a time; const member
+/// functions only read and may run concurrently with each other.
+class ZEL_EXPORT TMatrix : public TComponent {
+public:
+  /// One column and one row holding 0, empty DataID, Precision 15 and -1, no
+  /// handlers. Raises EZELMatrixError ": not enough memory on heap" when the
+  /// storage cannot be allocated.
+  explicit TMatrix(TComponent* AOwner = nullptr);
+  ~TMatrix() override;
+
+  /// Copies this matrix into Dest when Dest is a TMatrix (Dest->Assign(this));
+  /// otherwise the conversion error.
+  void AssignTo(TPersistent* Dest) const override;
+  /// When Source is a TMatrix, copies its size, DataID, storage, both
+  /// Precision values and the three handlers, firing no event; otherwise the
+  /// conversion error. EZELMatrixError ": not enough memory on heap" (this
+  /// matrix unchanged) when the storage cannot be allocated.
+  void Assign(const TPersistent* Source) override;
+
+  // ---- size and properties ------------------------------------------------
+
+  /// Number of columns (0 or more).
+  int32_t NrOfColumns() const noexcept { return FNCol; }
+  /// Number of rows (0 or more).
+  int32_t NrOfRows() const noexcept { return FNRow; }
+  /// Setter of NrOfColumns: Resize(max(Nc, 0), NrOfRows()).
+  void SetNCols(int32_t Nc) { Resize(Nc < 0 ? 0 : Nc, FNRow); }
+  /// Setter of NrOfRows: Resize(NrOfColumns(), max(Nr, 0)).
+  void SetNRows(int32_t Nr) { Resize(FNCol, Nr < 0 ? 0 : Nr); }
+
+  /// Free identifier of the data set (used by the XML and binary forms).
+  const std::string& DataID() const noexcept { return FDataID; }
+  /// Sets DataID (no event).
+  void SetDataID(const std::string& Value) { FDataID = Value; }
+
+  /// Precision(ix): ix <= 1 reads the first setting (default 15), ix >= 2
+  /// the second (default -1). Kept for callers; no operation of the matrix
+  /// reads them.
+  int32_t Precision(int32_t ix) const noexcept { return GetFPrecis(ix); }
+  /// Reader of Precision.
+  int32_t GetFPrecis(int32_t ix) const noexcept { return FPrecis[ix <= 1 ? 0 : 1]; }
+  /// Writer of Precision: stores Value clamped into -1..25 (no event).
+  void SetFPrecis(int32_t ix, int32_t Value) noexcept;
+
+  /// Sets the size to Nc columns and Nr rows. Nothing happens when (Nc, Nr)
+  /// is the current size. Otherwise negative values count as 0, the storage
+  /// becomes max(Nc, 1) x max(Nr, 1) (the overlap with the old storage keeps
+  /// its values, new elements are 0), and OnChange fires. Returns true.
+  /// Raises EZELMatrixError ": not enough memory on heap" (the matrix
+  /// unchanged) when the storage cannot be allocated.
+  bool Resize(int32_t Nc, int32_t Nr);
+  /// Resize(Nc, Nr), then Fill(0) (so OnChange fires once or twice).
+  void ResizeAndClear(int32_t Nc, int32_t Nr);
+
+  /// Element (Nc, Nr), or 0 outside the matrix.
+  double GetVal(int32_t Nc, int32_t Nr) const noexcept {
+    // One unsigned comparison per index covers both of its bounds.
+    const uint32_t c = static_cast<uint32_t>(Nc) - 1u;
+    const uint32_t r = static_cast<uint32_t>(Nr) - 1u;
+    if (c >= static_cast<uint32_t>(FNCol) || r >= static_cast<uint32_t>(FNRow)) return 0.0;
+    return Mat[static_cast<size_t>(c) * static_cast<uint32_t>(FNRow) + r];
+  }
+  /// Inside the matrix stores Value at (Nc, Nr) and fires OnChange; outside
+  /// does nothing.
+  void SetVal(int32_t Nc, int32_t Nr, double Value) {
+    const uint32_t c = static_cast<uint32_t>(Nc) - 1u;
+    const uint32_t r = static_cast<uint32_t>(Nr) - 1u;
+    if (c >= static_cast<uint32_t>(FNCol) || r >= static_cast<uint32_t>(FNRow)) return;
+    Mat[static_cast<size_t>(c) * static_cast<uint32_t>(FNRow) + r] = Value;
+    if (OnChange) [[unlikely]] OnChange(this);
+  }
+  /// Element (Nc, Nr) (GetVal).
+  double Elem(int32_t Nc, int32_t Nr) const noexcept { return GetVal(Nc, Nr); }
+  /// Element (Nc, Nr) (GetVal).
+  double operator()(int32_t Nc, int32_t Nr) const noexcept { return GetVal(Nc, Nr); }
+
+  /// The range rule on columns: (0, 0) means 1..NrOfColumns; otherwise each
+  /// bound is clamped into 1..NrOfColumns and a reversed pair is swapped.
+  /// With 0 columns the pair becomes (1, 0), an empty range.
+  void MakeValidColRange(int32_t& LowCol, int32_t& HighCol) const noexcept;
+  /// The range rule on rows (see MakeValidColRange).
+  void MakeValidRowRange(int32_t& LowRow, int32_t& HighRow) const noexcept;
+
+  /// Fires OnChange(this) when a handler is set.
+  void Changed() {
+    if (OnChange) OnChange(this);
+  }
+  /// Fires OnSortExchange(this, Kind, Index1, Index2, SpanLow, SpanHigh)
+  /// when a handler is set.
+  void SortExchange(uint8_t Kind, int32_t Index1, int32_t Index2, int32_t SpanLow, int32_t SpanHigh);
+
+  /// Fingerprint: eight CRC-32 registers, register j fed with byte j of every
+  /// element in storage order (column 1 rows 1..NrOfRows, then column 2,
+  /// ...), inverted, written as 64 upper-case hex digits. A matrix with 0
+  /// columns or rows gives 64 zeros.
+  std::string CRCofData() const;
+
+  /// Read access to the storage: element (c, r) is at [(c - 1) * NrOfRows +
+  /// (r - 1)]; the first NrOfColumns * NrOfRows entries are the elements.
+  const double* Data() const noexcept { return Mat.data(); }
+
+  // ---- copying --------------------------------------------------------------
+
+  /// Resizes to MatSource's size and copies every element through SetVal
+  /// (one event per element), then fires OnChange once more. Copies neither
+  /// DataID, Precision nor handlers. Nothing when MatSource is null.
+  void Clone(const TMatrix* MatSource);
+  /// Copies the block SourceColLo..SourceColHi x SourceRowLo..SourceRowHi of
+  /// MatSource (each bound clamped into the source's size, then a reversed
+  /// pair swapped; (0, 0) selects index 1) so that source (c, r) lands on
+  /// (c + DestCol - ColLo, r + DestRow - RowLo), through SetVal: targets
+  /// outside this matrix are dropped and the size never changes. Fires
+  /// OnChange once more at the end. A copy within this matrix reads from a
+  /// snapshot, so overlapping blocks move intact. Nothing when MatSource is
+  /// null. Note the order of the bounds: column, row, column, row.
+  void CopyFrom(const TMatrix* MatSource, int32_t SourceColLo, int32_t SourceRowLo, int32_t SourceColHi,
+                int32_t SourceRowHi, int32_t DestCol, int32_t DestRow);
+
+  /// Fills DestVec with 0 (its Fill), then writes columns FirstCol..LastCol
+  /// (range rule, cut to the vector's length) of row Row (clamped into
+  /// 1..NrOfRows) to its elements 1, 2, ... through the vector's SetVal. The
+  /// vector is never resized. Nothing when DestVec is null.
+  void CopyRowToVec(TVector* DestVec, int32_t Row, int32_t FirstCol, int32_t LastCol) const;
+  /// CopyRowToVec along column Col: rows FirstRow..LastRow.
+  void CopyColToVec(TVector* DestVec, int32_t Col, int32_t FirstRow, int32_t LastRow) const;
+  /// Copies elements Source1stElem..SourceLastElem (the vector's range rule)
+  /// of VecSource through SetVal: with Dim = dimColumns element e goes to
+  /// (e + DestCol - low, DestRow), along a row; with dimRows to (DestCol,
+  /// e + DestRow - low), down a column. Fires OnChange once more at the end.
+  /// Nothing when VecSource is null.
+  void CopyFromVec(TDims Dim, const TVector* VecSource, int32_t Source1stElem, int32_t SourceLastElem,
+                   int32_t DestCol, int32_t DestRow);
+  /// CopyFromVec(dimRows, ...): the vector goes down column DestCol.
+  void CopyFromVec(const TVector* VecSource, int32_t Source1stElem, int32_t SourceLastElem, int32_t DestCol,
+                   int32_t DestRow);
+  /// Sets DestArray to the block LowCol..HighCol x LowRow..HighRow (range
+  /// rules): entry [c - LowCol][r - LowRow] = element (c, r). Note the order
+  /// of the bounds: both columns first. No event.
+  void CopyToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t HighCol, int32_t LowRow,
+                   int32_t HighRow) const;
+  /// Writes SrcArray[i][j] to (Col + i, Row + j) through SetVal, for i over
+  /// the outer length and j below the length of the first inner array (and of
+  /// the inner array itself: a shorter inner array contributes what it has).
+  /// No event besides those of SetVal.
+  void CopyFromArray(const TDouble2DArray& SrcArray, int32_t Col, int32_t Row);
+
+  // ---- filling (each fires OnChange once) --------------------------------------
+
+  /// Every element = Value.
+  void Fill(double Value);
+  /// Elements (i, i), i = 1..min(NrOfColumns, NrOfRows), = Value; the rest
+  /// is kept.
+  void FillDiag(double Value);
+  /// Element = RangeLow + (RangeHigh - RangeLow) u, u uniform in [0, 1) from
+  /// the platform generator, drawn in storage order.
+  void FillRandomUniform(double RangeLow, double RangeHigh);
+  /// Element = Mean + StdDev g, g a standard normal deviate from GRandom,
+  /// drawn in storage order.
+  void FillRandomGauss(double Mean, double StdDev);
+
+  // ---- reordering (each fires OnChange once) -------------------------------------
+
+  /// The matrix becomes NrOfRows x NrOfColumns with element (c, r) moved to
+  /// (r, c). Returns true. Raises EZELMatrixError ": not enough memory on
+  /// heap" (the matrix unchanged) when a non-square matrix cannot get its new
+  /// storage; a square one is transposed in place.
+  bool Transpose();
+  /// Swaps columns c1 and c2. Nothing (no event) unless both lie in
+  /// 1..NrOfColumns.
+  void ExchangeColumns(int32_t c1, int32_t c2);
+  /// Swaps rows r1 and r2. Nothing (no event) unless both lie in
+  /// 1..NrOfRows.
+  void ExchangeRows(int32_t r1, int32_t r2);
+  /// Column k and column NrOfColumns + 1 - k swap places for every k below
+  /// the middle.
+  void MirrorColumns();
+  /// Row k and row NrOfRows + 1 - k swap places for every k below the
+  /// middle.
+  void MirrorRows();
+
+  /// Comb sort of rows LowRow..HighRow by the key column SortColIx
+  /// (shrink factor 1.3; the gap starts at HighRow - LowRow and is divided
+  /// before every pass; passes end after a pass with gap 1 exchanged
+  /// nothing). Rows out of order (ascending: key(i) > key(i + gap);
+  /// descending: key(i + gap) > key(i); equal keys and NaN never move) have
+  /// their cells in columns LowCol..HighCol exchanged, and the key cells too
+  /// when the key column lies outside that span; then OnSortExchange(this,
+  /// 2, i, i + gap, LowCol, HighCol) fires. Each pass adds 1 to ProcStat
+  /// and calls MathFeedBackProc. OnChange fires once at the end. Both ranges
+  /// follow the range rule; nothing happens (no event) for a single row or
+  /// a key column outside 1..NrOfColumns. Bounds order: column, row,
+  /// column, row. An exchange handler must not resize the matrix (the sort
+  /// stops when it does).
+  void SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                int32_t HighRow);
+  /// SortRows with rows and columns exchanged: sorts columns LowCol..HighCol
+  /// by the key row SortRowIx, exchanging the cells of rows LowRow..HighRow;
+  /// events OnSortExchange(this, 1, i, i + gap, LowRow, HighRow).
+  void SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                int32_t HighRow);
+
+  // ---- searching and counting (range rules; mind the orders of the bounds) ----
+
+  /// Smallest and largest element of the block LowCol..HighCol x
+  /// LowRow..HighRow (bounds order column, row, column, row). The outputs
+  /// start at uc_MaxReal and -uc_MaxReal and keep them when the block is
+  /// empty or holds only NaN.
+  void MinMax(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Minimum,
+              double& Maximum) const;
+  /// Position of the element of the block closest to Value (smallest
+  /// absolute difference; columns outer, rows inner; the first wins on
+  /// ties). Bounds order column, column, row, row. (0, 0) when the block is
+  /// empty or every difference is NaN.
+  void Find(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, double Value, int32_t& ColIx,
+            int32_t& RowIx) const;
+  /// Number of elements x of the block with RangeLow <= x <= RangeHigh.
+  /// Bounds order column, column, row, row.
+  int32_t CountValues(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, double RangeLow,
+                      double RangeHigh) const;
+  /// Row of Value in column Col, which must be sorted (ascending when
+  /// ColIsAscending): an exact hit found by bisection, else the closer of
+  /// the two final bracket rows (the upper one on a tie). 0 when Col lies
+  /// outside 1..NrOfColumns or there are no rows.
+  int32_t FindInSortedColumn(int32_t Col, bool ColIsAscending, double Value) const;
+
+  // ---- XML exchange (docs/FORMATS.md, "Matrix XML") -------------------------------
+
+  /// Scans InStream from its position for the first <matrix> element whose
+  /// dataid attribute equals DataID and loads it: the size, every element
+  /// and DataID; OnChange fires once. The position then lies just after
+  /// that element. False, with the matrix and the stream position
+  /// unchanged, for a null stream, when no such element follows, or when
+  /// the XML up to and including it is malformed or inconsistent.
+  bool ReadFromXMLStream(TStream* InStream, const std::string& DataID);
+  /// ReadFromXMLStream on a text file the caller has opened: reads on from
+  /// the reader's position to the end of the matching element (or to the
+  /// end of the file when none matches). False as ReadFromXMLStream, the
+  /// matrix unchanged.
+  bool ReadFromOpenXMLFile(TTextReader& InFile, const std::string& DataID);
+  /// Opens FName and reads the first matrix with the given DataID from it
+  /// (ReadFromOpenXMLFile); false also when the file cannot be opened.
+  bool LoadFromXMLFile(const std::string& FName, const std::string& DataID);
+  /// Writes this matrix as one <matrix> element with the given DataID to a
+  /// text file the caller has opened, preceded by the XML declaration when
+  /// CreateHeader is true. Several matrices may follow each other in one
+  /// file. Returns false when a write failed (the writer's Failed()).
+  bool WriteToOpenXMLFile(TTextWriter& OutFile, bool CreateHeader, const std::string& DataID) const;
+  /// Writes the XML form at OutStream's position (nothing for null). Raises
+  /// EStreamError when the stream refuses the bytes.
+  void WriteToXMLStream(TStream* OutStream, bool CreateHeader, const std::string& DataID) const;
+  /// Creates or overwrites FName with the XML declaration and this matrix
+  /// under the given DataID. Raises EInOutError when the file cannot be
+  /// created or written.
+  void SaveAsXMLFile(const std::string& FName, const std::string& DataID) const;
+
+  // ---- text files (docs/FORMATS.md, "Matrix text") ----------------------------------
+
+  /// Writes the block LoC..HiC x LoR..HiR (range rules; bounds order column,
+  /// row, column, row) as a text table: a header line, then one line per row
+  /// with the values in the shortest form that reads back exactly. False
+  /// when the file cannot be created or written.
+  bool StoreOnFile(int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR, const std::string& FileName) const;
+  /// Reads a table written by StoreOnFile into columns 1.. and rows 1...
+  /// With AdjustMatrixSize the matrix is first resized to the stored size;
+  /// without it the stored block must fit. True on success (OnChange fires
+  /// once); false, with the matrix unchanged, for a missing file, a missing
+  /// or wrong header, a number that cannot be read, too few or too many
+  /// numbers, or a block that does not fit.
+  bool LoadFromFile(const std::string& FileName, bool AdjustMatrixSize);
+  /// With AutoDetect false, LoadFromFile(FileName, AdjustMatrixSize). With
+  /// AutoDetect true, a file with the StoreOnFile header is read as such;
+  /// any other file is read as a plain table: every line holding a decimal
+  /// digit is one row, its fields (separated by a comma, a semicolon or
+  /// blanks) go to columns 1, 2, ...; with AdjustMatrixSize the matrix is
+  /// first resized to (largest field count, row count) unless no line
+  /// holds a digit; fields that are not numbers and cells without a field
+  /// keep their values, fields outside the matrix are dropped. False for a
+  /// missing file, or when the resized matrix would hold more than twice as
+  /// many elements as the file has bytes (a ragged file, not a table).
+  bool LoadFromFile(const std::string& FileName, bool AdjustMatrixSize, bool AutoDetect);
+
+  // ---- binary files and streams (docs/FORMATS.md, "Matrix binary record") ----
+
+  /// Writes the block LoC..HiC x LoR..HiR (range rules) and DataID as one
+  /// binary record at OutStream's position. A null OutStream is replaced by
+  /// a new memory stream that the caller then owns. Raises EStreamError
+  /// when the stream refuses the bytes.
+  void SaveToStream(TMemoryStream*& OutStream, int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR) const;
+  /// Writes the block as one binary record at the file stream's position
+  /// (nothing for null). Raises EStreamError when a write fails.
+  void SaveToStream(TFileStream* OutStream, int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR) const;
+  /// Reads one binary record at the stream's position into columns 1.. and
+  /// rows 1.. (DataID is not changed). With AdjustMatrixSize the matrix is
+  /// first resized to the stored size; without it the stored block must
+  /// fit. True on success, the position after the record, OnChange fired
+  /// once. False for a null stream, a bad magic number or version,
+  /// inconsistent sizes, a record that the stream does not hold entirely or
+  /// a block that does not fit: the matrix and the stream position are then
+  /// unchanged.
+  bool LoadFromStream(TMemoryStream* InStream, bool AdjustMatrixSize);
+  /// LoadFromStream for a file stream.
+  bool LoadFromStream(TFileStream* InStream, bool AdjustMatrixSize);
+  /// Creates or overwrites FName with the whole matrix and DataID as one
+  /// binary record; values are stored bit for bit. Raises EInOutError when
+  /// the file cannot be created or written.
+  void SaveBinary(const std::string& FName) const;
+  /// Replaces the size, the elements and DataID by those of a file written
+  /// by SaveBinary; OnChange fires once. False, with the matrix unchanged,
+  /// when the file cannot be opened or is not exactly one valid record.
+  bool LoadBinary(const std::string& FName);
+  /// The size and DataID stored in a file written by SaveBinary, without
+  /// loading the elements. False (outputs unchanged) when the file cannot be
+  /// opened or is not exactly one valid record.
+  bool ReadBinaryHeader(const std::string& FName, int32_t& NrColumns, int32_t& NrRows, std::string& DataID) const;
+
+  /// Fired by Changed.
+  TNotifyEvent OnChange;
+  /// Fired by SortExchange.
+  TSortExchgEvent OnSortExchange;
+  /// User distance of two rows, for the distance measures that ask for it.
+  TOnCalcDistanceEvent OnCalcDistance;
+
+protected:
+  /// Message prefix Component "Name".
+  std::string NamePrefix() const;
+  /// Raises EZELMatrixError ": not enough memory on heap".
+  [[noreturn]] void MemoryError() const;
+  /// The storage Resize(Nc, Nr) would produce (overlap kept, the rest 0),
+  /// for Nc, Nr >= 0. Raises MemoryError.
+  TDoubleArray ResizedStorage(int32_t Nc, int32_t Nr) const;
+  /// Installs new storage and size, firing no event.
+  void Commit(TDoubleArray&& Storage, int32_t Nc, int32_t Nr) noexcept;
+  /// Common part of both LoadFromStream forms.
+  bool LoadRecord(TStream& InStream, bool AdjustMatrixSize);
+  /// Header form of LoadFromFile on an open reader.
+  bool LoadHeaderedText(TTextReader& In, bool AdjustMatrixSize);
+  /// Plain-table form of LoadFromFile.
+  bool LoadPlainTable(const std::string& FileName, bool AdjustMatrixSize);
+
+  int32_t FNCol = 1;
+  int32_t FNRow = 1;
+  std::string FDataID;
+  int32_t FPrecis[2] = {15, -1};
+  /// Column-major storage of max(FNCol, 1) x max(FNRow, 1) elements.
+  TDoubleArray Mat;
+};
+
+}  // namespace Zel_matrix
