@@ -311,6 +311,29 @@ TEST(TextFile, TokensLinesAndUnreadableNumbers) {
   EXPECT_FALSE(r.Open(path));
 }
 
+TEST(TextFile, ReadUntilFindsDelimitersAcrossBufferRefills) {
+  // The reader fills 64 KiB at a time; the second "</m>" straddles the
+  // first refill, and "<</m" before it is a partial match that must restart.
+  const std::string path = zel_test::TempPath("until.txt");
+  const std::string first = "ab</m>";
+  const std::string second = std::string(65536 - first.size() - 5, 'x') + "<</m" + "</m>tail";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << first << second;
+  }
+  TTextReader r;
+  ASSERT_TRUE(r.Open(path));
+  std::string text;
+  EXPECT_TRUE(r.ReadUntil("</m>", &text));
+  EXPECT_EQ(text, first);
+  text.clear();
+  EXPECT_TRUE(r.ReadUntil("</m>", &text));
+  EXPECT_EQ(text, second.substr(0, second.size() - 4));
+  EXPECT_FALSE(r.ReadUntil("</m>", nullptr));  // "tail" is consumed
+  EXPECT_TRUE(r.Eof());
+  std::remove(path.c_str());
+}
+
 TEST(TextFile, WriterReportsSuccessAndFailure) {
   const std::string path = zel_test::TempPath("w.txt");
   TTextWriter w;
