@@ -143,17 +143,28 @@ void TMatrix::SetFPrecis(int32_t ix, int32_t Value) noexcept { FPrecis[ix <= 1 ?
 
 // ---- size and access ------------------------------------------------------------
 
-TDoubleArray TMatrix::ResizedStorage(int32_t Nc, int32_t Nr) const {
+TDoubleArray TMatrix::ResizedStorage(int32_t Nc, int32_t Nr, bool Trim) const {
   const size_t oldRows = static_cast<size_t>(std::max(FNRow, 1));
   const size_t oldCols = static_cast<size_t>(std::max(FNCol, 1));
   const size_t newRows = static_cast<size_t>(std::max(Nr, 1));
   const size_t newCols = static_cast<size_t>(std::max(Nc, 1));
+  const size_t keepRows = std::min(oldRows, newRows);
+  const size_t keepCols = std::min(oldCols, newCols);
+  size_t cells = StorageCells(Nc, Nr);
+  // An empty matrix has one storage column or row, so its kept cells come
+  // first; trimmed after the last one the old storage can supply, the new
+  // storage is no larger than the old.
+  if (Trim && (Nc == 0 || Nr == 0))
+    cells = std::min({cells, (keepCols - 1) * newRows + keepRows, std::max<size_t>(Mat.size(), 1)});
   try {
-    TDoubleArray m(StorageCells(Nc, Nr), 0.0);
-    const size_t keepRows = std::min(oldRows, newRows);
-    const size_t keepCols = std::min(oldCols, newCols);
-    for (size_t c = 0; c < keepCols; ++c)
-      std::memcpy(m.data() + c * newRows, Mat.data() + c * oldRows, keepRows * sizeof(double));
+    TDoubleArray m(cells, 0.0);
+    for (size_t c = 0; c < keepCols; ++c) {
+      // A trimmed old storage may end early; its missing cells are 0.
+      const size_t from = c * oldRows, to = c * newRows;
+      if (from >= Mat.size() || to >= cells) break;
+      const size_t n = std::min({keepRows, Mat.size() - from, cells - to});
+      std::memcpy(m.data() + to, Mat.data() + from, n * sizeof(double));
+    }
     return m;
   } catch (const std::bad_alloc&) {
     MemoryError();

@@ -114,7 +114,7 @@ bool TMatrix::LoadRecord(TStream& InStream, bool AdjustMatrixSize) {
     if (h.NumCells > 0)
       Commit(std::move(cells), h.NCols, h.NRows);
     else
-      Commit(ResizedStorage(h.NCols, h.NRows), h.NCols, h.NRows);
+      Commit(ResizedStorage(h.NCols, h.NRows, true), h.NCols, h.NRows);
   } else {
     const auto nr = static_cast<size_t>(h.NRows);
     for (size_t c = 0; c < static_cast<size_t>(h.NCols) && nr > 0; ++c)
@@ -146,7 +146,7 @@ bool TMatrix::LoadBinary(const std::string& FName) {
   if (h.NumCells > 0)
     Commit(std::move(cells), h.NCols, h.NRows);
   else
-    Commit(ResizedStorage(h.NCols, h.NRows), h.NCols, h.NRows);
+    Commit(ResizedStorage(h.NCols, h.NRows, true), h.NCols, h.NRows);
   FDataID.swap(h.DataID);
   Changed();
   return true;
@@ -232,7 +232,7 @@ bool TMatrix::LoadHeaderedText(TTextReader& In, bool AdjustMatrixSize) {
       vals.push_back(x);
     }
     if (!In.SeekEof()) return false;
-    if (AdjustMatrixSize) storage = ResizedStorage(nc, nr);
+    if (AdjustMatrixSize) storage = ResizedStorage(nc, nr, true);
   } catch (const std::bad_alloc&) {
     MemoryError();
   }

@@ -105,7 +105,7 @@ bool TMatrix::ReadFromOpenXMLFile(TTextReader& InFile, const std::string& DataID
     if (!Zel_internal::FindXmlElement(src, Tag(xmlMatBegin), DataID, doc, e)) return false;
     if (!ParseMatrixElement(e, nc, nr, cells)) return false;
     std::string id = DataID;
-    if (cells.empty()) cells = ResizedStorage(nc, nr);
+    if (cells.empty()) cells = ResizedStorage(nc, nr, true);
     Commit(std::move(cells), nc, nr);
     FDataID.swap(id);
   } catch (const std::bad_alloc&) {
@@ -132,7 +132,7 @@ bool TMatrix::ReadFromXMLStream(TStream* InStream, const std::string& DataID) {
       return false;
     }
     std::string id = DataID;
-    if (cells.empty()) cells = ResizedStorage(nc, nr);
+    if (cells.empty()) cells = ResizedStorage(nc, nr, true);
     InStream->SetPosition(start + static_cast<int64_t>(src.Pos()));
     Commit(std::move(cells), nc, nr);
     FDataID.swap(id);

@@ -185,6 +185,38 @@ TEST_F(MatrixIO, BinaryLoadersRejectDamagedFiles) {
   std::remove(path.c_str());
 }
 
+TEST_F(MatrixIO, EmptyMatricesWithHugeSizesCostNoMemory) {
+  // 0 x (2^31 - 1) holds no element, but its hidden storage column would
+  // take 16 GiB: no loader may allocate it from the size field.
+  const int32_t huge = std::numeric_limits<int32_t>::max();
+  const std::string bin = zel_test::TempPath("huge.zmat"), txt = zel_test::TempPath("huge.txt");
+  WriteFile(bin, Record("ZMAT", 1, 0, static_cast<uint32_t>(huge), "", {}));
+  WriteFile(txt, "ZELMATRIX 1 " + std::to_string(huge) + " 0\n");
+  const std::string xml = "<matrix dataid=\"\"><numcols>0</numcols><numrows>" + std::to_string(huge) +
+                          "</numrows></matrix>";
+  TMemoryStream s;
+  s.WriteBuffer(xml.data(), static_cast<int64_t>(xml.size()));
+  s.SetPosition(0);
+  TMatrix a, b, c;
+  ASSERT_TRUE(a.LoadBinary(bin));
+  ASSERT_TRUE(b.LoadFromFile(txt, true));
+  ASSERT_TRUE(c.ReadFromXMLStream(&s, ""));
+  EXPECT_EQ(a.NrOfRows(), huge);
+  EXPECT_EQ(b.NrOfColumns(), huge);
+  EXPECT_EQ(b.NrOfRows(), 0);
+  EXPECT_EQ(c.NrOfRows(), huge);
+  // The hidden storage is still there as far as Resize can tell: the old
+  // (1, 1) cell comes back, and nothing else.
+  m.Resize(1, 1);
+  m.SetVal(1, 1, 5);
+  ASSERT_TRUE(m.LoadBinary(bin));
+  m.Resize(2, 2);
+  EXPECT_EQ(m(1, 1), 5);
+  EXPECT_EQ(m(1, 2), 0);
+  std::remove(bin.c_str());
+  std::remove(txt.c_str());
+}
+
 // ---- streams -------------------------------------------------------------------------
 
 TEST_F(MatrixIO, StreamBlocksAndAdjust) {

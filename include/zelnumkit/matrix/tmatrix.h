@@ -382,8 +382,11 @@ protected:
   /// Raises EZELMatrixError ": not enough memory on heap".
   [[noreturn]] void MemoryError() const;
   /// The storage Resize(Nc, Nr) would produce (overlap kept, the rest 0),
-  /// for Nc, Nr >= 0. Raises MemoryError.
-  TDoubleArray ResizedStorage(int32_t Nc, int32_t Nr) const;
+  /// for Nc, Nr >= 0. With Trim and an empty size, the hidden cells after
+  /// the last kept one are left out: loaders use it so that an empty matrix
+  /// read from outside data never costs more memory than the matrix had.
+  /// Raises MemoryError.
+  TDoubleArray ResizedStorage(int32_t Nc, int32_t Nr, bool Trim = false) const;
   /// Installs new storage and size, firing no event.
   void Commit(TDoubleArray&& Storage, int32_t Nc, int32_t Nr) noexcept;
   /// Common part of both LoadFromStream forms.
@@ -397,7 +400,9 @@ protected:
   int32_t FNRow = 1;
   std::string FDataID;
   int32_t FPrecis[2] = {15, -1};
-  /// Column-major storage of max(FNCol, 1) x max(FNRow, 1) elements.
+  /// Column-major storage of max(FNCol, 1) x max(FNRow, 1) elements. The
+  /// one exception: an empty matrix loaded from outside data may hold fewer
+  /// hidden cells (ResizedStorage with Trim); the missing ones count as 0.
   TDoubleArray Mat;
 };
 
