@@ -255,7 +255,11 @@ void TMatrix::CopyFrom(const TMatrix* MatSource, int32_t SourceColLo, int32_t So
   TDoubleArray snapshot;
   const double* src = MatSource->Mat.data();
   if (MatSource == this) {
-    snapshot = Mat;
+    try {
+      snapshot = Mat;
+    } catch (const std::bad_alloc&) {
+      MemoryError();
+    }
     src = snapshot.data();
   }
   if (OnChange) {
@@ -332,11 +336,16 @@ void TMatrix::CopyToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t Hig
   MakeValidRowRange(LowRow, HighRow);
   const auto nc = static_cast<size_t>(HighCol - LowCol + 1);
   const auto nr = static_cast<size_t>(HighRow - LowRow + 1);
-  TDouble2DArray out(nc);
-  for (size_t i = 0; i < nc; ++i) {
-    const double* col = Mat.data() + (static_cast<size_t>(LowCol - 1) + i) * static_cast<size_t>(FNRow) +
-                        static_cast<size_t>(LowRow - 1);
-    out[i].assign(col, col + nr);
+  TDouble2DArray out;
+  try {
+    out.resize(nc);
+    for (size_t i = 0; i < nc; ++i) {
+      const double* col = Mat.data() + (static_cast<size_t>(LowCol - 1) + i) * static_cast<size_t>(FNRow) +
+                          static_cast<size_t>(LowRow - 1);
+      out[i].assign(col, col + nr);
+    }
+  } catch (const std::bad_alloc&) {
+    MemoryError();
   }
   DestArray.swap(out);
 }
@@ -390,7 +399,11 @@ void TMatrix::FillRandomGauss(double Mean, double StdDev) {
 
 bool TMatrix::Transpose() {
   const int32_t nc = FNCol, nr = FNRow;
-  if (nc == nr) {
+  if (nc == 0 || nr == 0) {
+    // No element moves; the hidden storage is dropped to one cell (the
+    // cells it no longer holds count as 0).
+    Mat.assign(1, 0.0);
+  } else if (nc == nr) {
     TransposeSquareInPlace(Mat.data(), static_cast<size_t>(nc));
   } else {
     TDoubleArray t;

@@ -191,7 +191,9 @@ public:
                    int32_t DestRow);
   /// Sets DestArray to the block LowCol..HighCol x LowRow..HighRow (range
   /// rules): entry [c - LowCol][r - LowRow] = element (c, r). Note the order
-  /// of the bounds: both columns first. No event.
+  /// of the bounds: both columns first. No event. EZELMatrixError ": not
+  /// enough memory on heap" (DestArray unchanged) when the array cannot be
+  /// allocated.
   void CopyToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t HighCol, int32_t LowRow,
                    int32_t HighRow) const;
   /// Writes SrcArray[i][j] to (Col + i, Row + j) through SetVal, for i over
@@ -401,8 +403,9 @@ protected:
   std::string FDataID;
   int32_t FPrecis[2] = {15, -1};
   /// Column-major storage of max(FNCol, 1) x max(FNRow, 1) elements. The
-  /// one exception: an empty matrix loaded from outside data may hold fewer
-  /// hidden cells (ResizedStorage with Trim); the missing ones count as 0.
+  /// one exception: an empty matrix loaded from outside data or transposed
+  /// may hold fewer hidden cells (ResizedStorage with Trim); the missing
+  /// ones count as 0.
   TDoubleArray Mat;
 };
 
