@@ -127,6 +127,7 @@ bool TMatrix::LoadRecord(TStream& InStream, bool AdjustMatrixSize) {
 void TMatrix::SaveBinary(const std::string& FName) const {
   TFileStream f(FName, Zel_platform::fmCreate);
   SaveToStream(&f, 0, 0, 0, 0);
+  f.Close();  // a failed final flush is an error too
 }
 
 bool TMatrix::LoadBinary(const std::string& FName) {

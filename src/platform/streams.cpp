@@ -109,17 +109,26 @@ TFileStream::~TFileStream() {
   if (FFile != nullptr) std::fclose(FFile);
 }
 
+void TFileStream::Close() {
+  if (FFile == nullptr) return;
+  const bool ok = std::fflush(FFile) == 0 && !std::ferror(FFile);
+  const bool closed = std::fclose(FFile) == 0;
+  FFile = nullptr;
+  if (!ok || !closed) throw EInOutError("Cannot write file \"" + FFileName + "\"");
+}
+
 int64_t TFileStream::Read(void* Buffer, int64_t Count) {
-  if (Count <= 0) return 0;
+  if (Count <= 0 || FFile == nullptr) return 0;
   return static_cast<int64_t>(std::fread(Buffer, 1, static_cast<size_t>(Count), FFile));
 }
 
 int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
-  if (Count <= 0) return 0;
+  if (Count <= 0 || FFile == nullptr) return 0;
   return static_cast<int64_t>(std::fwrite(Buffer, 1, static_cast<size_t>(Count), FFile));
 }
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (FFile == nullptr) throw EStreamError("Stream seek error");
   int whence = SEEK_SET;
   if (Origin == soCurrent) whence = SEEK_CUR;
   if (Origin == soEnd) whence = SEEK_END;
@@ -130,6 +139,7 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 int64_t TFileStream::Size() {
+  if (FFile == nullptr) return 0;
   const off_t pos = ftello(FFile);
   if (fseeko(FFile, 0, SEEK_END) != 0) throw EStreamError("Stream seek error");
   const off_t end = ftello(FFile);

@@ -272,6 +272,14 @@ TEST(Streams, FileStreamRoundTripAndOpenErrors) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\"");
   }
   EXPECT_THROW(TFileStream("/nonexistent-dir/x", fmCreate), EInOutError);
+  if (FILE* full = std::fopen("/dev/full", "wb")) {
+    std::fclose(full);
+    TFileStream f("/dev/full", fmCreate);
+    const char byte = 1;
+    f.WriteBuffer(&byte, 1);  // buffered: the error shows when flushing
+    EXPECT_THROW(f.Close(), EInOutError);
+    EXPECT_EQ(f.Write(&byte, 1), 0);
+  }
 }
 
 TEST(TextFile, TokensLinesAndUnreadableNumbers) {

@@ -101,6 +101,11 @@ public:
   /// The name the stream was opened with.
   const std::string& FileName() const noexcept { return FFileName; }
 
+  /// Flushes and closes the file, raising EInOutError ("Cannot write file
+  /// \"name\"") when buffered data could not be written. Further reads and
+  /// writes transfer nothing. The destructor closes silently.
+  void Close();
+
 private:
   std::FILE* FFile = nullptr;
   std::string FFileName;
