@@ -4,3 +4,4 @@
 /// polygon geometry.
 
 #include "zelnumkit/math2/errors.h"
+#include "zelnumkit/math2/fishq.h"

@@ -8,6 +8,7 @@
 #include "zelnumkit/math2.h"
 #include "zelnumkit/matrix.h"
 #include "zelnumkit/platform.h"
+#include "zelnumkit/statis.h"
 #include "zelnumkit/vector.h"
 
 /// All public names of the library.
@@ -22,5 +23,6 @@ using namespace Zel_univconst;
 using namespace Zel_math1;
 using namespace Zel_math2;
 using namespace Zel_matrix;
+using namespace Zel_statis;
 using namespace Zel_vector;
 }  // namespace zel

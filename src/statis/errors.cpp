@@ -1,0 +1,7 @@
+#include "zelnumkit/statis/errors.h"
+
+namespace Zel_statis {
+
+EZELStatisError::~EZELStatisError() = default;
+
+}  // namespace Zel_statis
