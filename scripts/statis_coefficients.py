@@ -102,14 +102,6 @@ for v in lng2:
     print(f"    {num(v)},")
 print("};")
 print()
-lsinh = [mpmath.bernoulli(2 * j) / (2 * j * mpmath.factorial(2 * j)) for j in range(1, 31)]
-print("/// Taylor coefficients of ln(sinh(w/2) / (w/2)) in w^2: entry j - 1 is")
-print("/// B_2j / (2j (2j)!), the coefficient of w^(2j).")
-print(f"inline constexpr double kLnSinhcTaylor[{len(lsinh)}] = {{")
-for v in lsinh:
-    print(f"    {num(v)},")
-print("};")
-print()
 print("/// Taylor coefficients of Temme's c_k(eta): row k, entry j is the")
 print("/// coefficient of eta^j.")
 print(f"inline constexpr int kTemmeGammaTerms = {K};")

@@ -58,33 +58,45 @@ double PowerTerm(double a, double x, double e, double x0) noexcept {
   return a * (r - e);
 }
 
-// The modified Lentz evaluation of the continued fraction of I_x(a, b)
+// The continued fraction of I_x(a, b) (Abramowitz and Stegun 26.5.8)
 //   I_x(a, b) = x^a y^b / (a B(a, b)) * 1 / (1 + d1 / (1 + d2 / (1 + ...))),
 //   d_2m+1 = -(a + m)(a + b + m) x / ((a + 2m)(a + 2m + 1)),
-//   d_2m = m (b - m) x / ((a + 2m - 1)(a + 2m))
-// (Abramowitz and Stegun 26.5.8; W. J. Lentz, Appl. Optics 15 (1976) 668,
-// with the modification of Thompson and Barnett, J. Comput. Phys. 64 (1986)
-// 490). Converges fast for x < (a + 1) / (a + b + 2).
-double BetaContinuedFraction(double a, double b, double x) noexcept {
+//   d_2m = m (b - m) x / ((a + 2m - 1)(a + 2m)),
+// evaluated by the modified Lentz method (W. J. Lentz, Appl. Optics 15
+// (1976) 668; Thompson and Barnett, J. Comput. Phys. 64 (1986) 490); it
+// converges fast for x < (a + 1)/(a + b + 2). Near that point, and for large
+// a + b, 1 + d_2m+1 is nearly 0 and formed from x it would carry the rounding
+// of x magnified by (a + b) x. So 1 + d_2m+1 is formed from y = 1 - x and the
+// deviation ey = y (a + b)/b - 1 instead,
+//   1 + d_2m+1 = (a (2m + 1) + m (3m + 2) + (a + m)(m y + b ey))
+//                / ((a + 2m)(a + 2m + 1))
+// (so (a + b) y - b = b ey, the quantity DiDonato and Morris single out in
+// ACM TOMS 18 (1992) 360), and the odd Lentz steps are rearranged to add to
+// it: 1 + d D = (1 + d) + d (D - 1) with D - 1 = -d' D' D from the step
+// before, and likewise for C.
+double BetaContinuedFraction(double a, double b, double x, double y, double ey) noexcept {
   const double apb = a + b, ap1 = a + 1, am1 = a - 1;
   double c = 1;
-  double d = std::fma(-apb, x, ap1) / ap1;
+  double d = (1 + b * ey) / ap1;  // 1 + d1
   if (std::fabs(d) < kTiny) d = kTiny;
   d = 1 / d;
   double h = d;
   for (int m = 1; m <= 20000; ++m) {
     const double m2 = 2.0 * m;
-    double aa = m * (b - m) * x / ((am1 + m2) * (a + m2));
-    d = 1 + aa * d;
+    const double ae = m * (b - m) * x / ((am1 + m2) * (a + m2));
+    const double dPrev = d, cPrev = c;
+    d = 1 + ae * d;
     if (std::fabs(d) < kTiny) d = kTiny;
-    c = 1 + aa / c;
+    c = 1 + ae / c;
     if (std::fabs(c) < kTiny) c = kTiny;
     d = 1 / d;
     h *= d * c;
-    aa = -(a + m) * (apb + m) * x / ((a + m2) * (ap1 + m2));
-    d = 1 + aa * d;
+    const double den = (a + m2) * (ap1 + m2);
+    const double ao = -(a + m) * (apb + m) * x / den;
+    const double w = (a * (m2 + 1) + m * (3.0 * m + 2) + (a + m) * (m * y + b * ey)) / den;
+    d = w - ao * ae * dPrev * d;
     if (std::fabs(d) < kTiny) d = kTiny;
-    c = 1 + aa / c;
+    c = w - ao * ae / (cPrev * c);
     if (std::fabs(c) < kTiny) c = kTiny;
     d = 1 / d;
     const double del = d * c;
@@ -92,56 +104,6 @@ double BetaContinuedFraction(double a, double b, double x) noexcept {
     if (std::fabs(del - 1) <= kEps) break;
   }
   return h;
-}
-
-// I_x(a, b) for a large and b small with x near 1, by the expansion in
-// incomplete gamma ratios (the method of DiDonato and Morris, ACM TOMS 18
-// (1992) 360, section 7; Temme, Special Functions, 1996, 11.3.3): with
-// t = e^-w, 1 - t = e^(-w/2) w f(w), f(w) = (sinh(w/2) / (w/2))^(b-1) =
-// sum_k c_k w^(2k), T = a + (b - 1)/2 and W = -ln x,
-//   I_x(a, b) = Gamma(a + b) / (Gamma(a) T^b)
-//               sum_k c_k (b)_2k T^(-2k) Q(b + 2k, T W).
-// The c_k come from exponentiating (b - 1) ln(sinh(w/2) / (w/2)); the Q are
-// reached from Q(b, T W) by the upward recurrence
-// Q(s + 1, z) = Q(s, z) + z^s e^-z / Gamma(s + 1), which only adds. The terms
-// fall like (W / 2 pi)^(2k) and like ((b - 1) b (b + 1) / (24 T^2))^k, so
-// the caller keeps W <= 1 and b^3 well below T^2. Returns false when the
-// series does not settle within its terms.
-bool BetaLargeA(double a, double b, double x, double y, double& result) noexcept {
-  constexpr int kTerms = 30;
-  const double T = a + 0.5 * (b - 1);
-  const double W = y < 0.5 ? -std::log1p(-y) : -std::log(x);
-  const double z = T * W;
-  const double lnG = (a - 0.5) * std::log1p(b / a) - b + b * std::log1p((b + 1) / (2 * T)) +
-                     StirlingCorr(a + b) - StirlingCorr(a);
-  double g[kTerms + 1], c[kTerms + 1];
-  c[0] = 1;
-  for (int j = 1; j <= kTerms; ++j) {
-    g[j] = (b - 1) * kLnSinhcTaylor[j - 1];
-    double s = 0;
-    for (int i = 1; i <= j; ++i) s += i * g[i] * c[j - i];
-    c[j] = s / j;
-  }
-  double dens = 0;
-  double q = GammaPQ(b, z, &dens).q;
-  dens /= b;  // z^b e^-z / Gamma(b + 1)
-  double sum = q, fac = 1, s = b;
-  const double t2 = 1 / (T * T);
-  for (int k = 1; k <= kTerms; ++k) {
-    for (int i = 0; i < 2; ++i) {
-      q += dens;
-      s += 1;
-      dens *= z / s;
-    }
-    fac *= (s - 2) * (s - 1) * t2;
-    const double term = c[k] * fac * q;
-    sum += term;
-    if (std::fabs(term) <= 1e-17 * std::fabs(sum)) {
-      result = std::exp(lnG) * sum;
-      return true;
-    }
-  }
-  return false;
 }
 
 // P(a, x) by the series x^a e^-x / Gamma(a + 1) sum_n x^n / ((a+1)...(a+n))
@@ -344,17 +306,13 @@ TTails BetaPQ(double a, double b, const TBetaPoint& pt, double* powerFactor) noe
   if (pt.y <= 0) return {1, 0};
   const double fac = BetaPowerFactor(a, b, pt);
   if (powerFactor) *powerFactor = fac;
-  // The tail below the mean directly (the continued fraction converges fast
-  // there), the other as its complement; for a large first parameter and a
-  // small second one near 1 the gamma expansion instead, where the fraction
-  // loses digits to cancellation.
+  // The tail below the transition point directly (the continued fraction
+  // converges fast there), the other as its complement.
   const bool lower = pt.x < (a + 1) / (a + b + 2);
   const double A = lower ? a : b, B = lower ? b : a;
   const double X = lower ? pt.x : pt.y, Y = lower ? pt.y : pt.x;
-  double r = 0;
-  if (!(A >= 20 && B * B * B <= 0.01 * A * A && X >= 0.37 && BetaLargeA(A, B, X, Y, r)))
-    r = fac * BetaContinuedFraction(A, B, X) / A;
-  r = std::min(1.0, r);
+  const double EY = lower ? pt.ey : pt.ex;
+  const double r = std::min(1.0, fac * BetaContinuedFraction(A, B, X, Y, EY) / A);
   return lower ? TTails{r, 1 - r} : TTails{1 - r, r};
 }
 
