@@ -102,6 +102,14 @@ for v in lng2:
     print(f"    {num(v)},")
 print("};")
 print()
+half = [mpmath.loggamma(mpmath.mpf(k) / 2) for k in range(1, 21)]
+print("/// ln Gamma(k/2) for k = 1 ... 20 (entry k - 1): the log-gamma of the")
+print("/// half-integer shapes of the t, chi-squared and F distributions.")
+print(f"inline constexpr double kLnGammaHalf[{len(half)}] = {{")
+for v in half:
+    print(f"    {num(v)},")
+print("};")
+print()
 print("/// Taylor coefficients of Temme's c_k(eta): row k, entry j is the")
 print("/// coefficient of eta^j.")
 print(f"inline constexpr int kTemmeGammaTerms = {K};")

@@ -112,22 +112,25 @@ double tDistriQuantile(double p, int32_t df) noexcept {
   const double pp = neg ? p : 1 - p;  // exact for p >= 0.5
   const bool tail = pp < 0.25;
   const double target = tail ? pp : 0.5 - pp;  // exact
-  // Start: the Cornish-Fisher value, or in the far tail the leading term of
-  // U(t) = df^(df/2 - 1) t^-df / B(df/2, 1/2) when that lies further out.
+  // Start: the Cornish-Fisher value, or in the far tail (t^2 well above df)
+  // the leading term of U(t) = df^(df/2 - 1) t^-df / B(df/2, 1/2) when that
+  // lies further out.
   const double z = Zel_internal::NormalTailQuantileApprox(pp);
   double t0 = TCornishFisher(z, nu);
   if (tail) {
     const double tt = std::exp(((0.5 * nu - 1) * std::log(nu) - std::log(pp) -
                                 Zel_internal::LogBeta(0.5 * nu, 0.5)) /
                                nu);
-    if (!(t0 > 0) || tt > t0) t0 = tt;
+    if (tt * tt > 4 * nu && !(tt <= t0)) t0 = tt;
   }
   if (!(t0 > 0)) t0 = 1e-3;
-  const auto lnH = [&](double s, double& d) {
+  const auto lnH = [&](double s, double& d, double& curv) {
     double vf = 0;
-    const TTails r = TTailAndCentre(std::exp(s), nu, &vf);
+    const double v = std::exp(s);
+    const TTails r = TTailAndCentre(v, nu, &vf);
     const double h = tail ? r.p : r.q;
     d = (tail ? -vf : vf) / h;
+    curv = -(nu + 1) * v * v / (nu + v * v);
     return std::log(h);
   };
   const double v = Zel_internal::SolveLogMonotone(lnH, std::log(target), std::log(t0), !tail);
@@ -167,11 +170,13 @@ double chi2DistriQuantile(double p, int32_t df) noexcept {
     if (xs > x0) x0 = xs;
   }
   if (!(x0 > 0)) x0 = a;
-  const auto lnH = [&](double s, double& d) {
+  const auto lnH = [&](double s, double& d, double& curv) {
     double g = 0;
-    const TTails r = Zel_internal::GammaPQ(a, std::exp(s), &g);
+    const double x = std::exp(s);
+    const TTails r = Zel_internal::GammaPQ(a, x, &g);
     const double h = lower ? r.p : r.q;
     d = (lower ? g : -g) / h;
+    curv = (a - 1) - x;
     return std::log(h);
   };
   return 2 * Zel_internal::SolveLogMonotone(lnH, std::log(target), std::log(x0), lower);
@@ -202,8 +207,7 @@ double FDistriQuantile(double p, int32_t df1, int32_t df2) noexcept {
   const double target = lower ? p : 1 - p;
   // Start: Paulson's approximation, ((1 - 2/(9 d2)) u - (1 - 2/(9 d1))) /
   // sqrt(2/(9 d1) + 2 u^2/(9 d2)) ~ N(0, 1) with u = f^(1/3), solved for u;
-  // in the tails the leading terms x^a / (a B) or y^b / (b B) when they lie
-  // further out.
+  // in the tails the leading terms x^a / (a B) or y^b / (b B).
   const double z = Zel_internal::NormalTailQuantileApprox(target) * (lower ? -1 : 1);
   const double c1 = 2 / (9 * d1), c2 = 2 / (9 * d2), A = 1 - c2, B = 1 - c1;
   const double qa = A * A - z * z * c2;
@@ -213,16 +217,24 @@ double FDistriQuantile(double p, int32_t df1, int32_t df2) noexcept {
     const double u = (A * B + (z < 0 ? -1 : 1) * std::sqrt(disc)) / qa;
     if (u > 0) f0 = u * u * u;
   }
+  // The tail terms hold while the neglected factor, about
+  // 1 + x (a + b)/(a + 1) (or the same in y), stays near 1.
   const double lb = Zel_internal::LogBeta(a, b);
-  const double ft = lower ? d2 / d1 * std::exp((std::log(target) + std::log(a) + lb) / a)
-                          : d2 / d1 * std::exp(-(std::log(target) + std::log(b) + lb) / b);
-  if (!(f0 > 0) || (lower ? ft < f0 : ft > f0)) f0 = ft;
+  if (lower) {
+    const double xt = std::exp((std::log(target) + std::log(a) + lb) / a);
+    if (xt * (a + b) < 0.1 * (a + 1) || !(f0 > 0)) f0 = d2 / d1 * xt / (1 - xt);
+  } else {
+    const double yt = std::exp((std::log(target) + std::log(b) + lb) / b);
+    if (yt * (a + b) < 0.1 * (b + 1) || !(f0 > 0)) f0 = d2 / d1 * (1 - yt) / yt;
+  }
   if (!(f0 > 0) || std::isinf(f0)) f0 = 1;
-  const auto lnH = [&](double s, double& d) {
+  const auto lnH = [&](double s, double& d, double& curv) {
     double fac = 0;
-    const TTails r = Zel_internal::BetaPQ(a, b, FPoint(std::exp(s), d1, d2), &fac);
+    const TBetaPoint pt = FPoint(std::exp(s), d1, d2);
+    const TTails r = Zel_internal::BetaPQ(a, b, pt, &fac);
     const double h = lower ? r.p : r.q;
     d = (lower ? fac : -fac) / h;
+    curv = (a - 1) - (a + b) * pt.x;
     return std::log(h);
   };
   return Zel_internal::SolveLogMonotone(lnH, std::log(target), std::log(f0), lower);

@@ -149,6 +149,32 @@ TTails GammaContinuedFraction(double a, double x, double* xDensity) noexcept {
   return {1 - q, q};
 }
 
+// Q(a, x) for integer and half-integer a below 20 by the finite sums
+//   Q(n, x) = e^-x sum_{k<n} x^k / k!,
+//   Q(n + 1/2, x) = erfc(sqrt x) + e^-x sum_{k<n} x^(k+1/2) / Gamma(k + 3/2)
+// (Abramowitz and Stegun 6.5.13 and 6.5.20 with the recurrence 6.5.21),
+// summed from the largest term x^(a-1) e^-x / Gamma(a) down: only positive
+// terms. The rounding d of sqrt(x) is recovered exactly (fma) and applied to
+// erfc to first order. Used above the transition point, where the continued
+// fraction would need more steps.
+TTails GammaFiniteSum(double a, double x, double* xDensity) noexcept {
+  const double g = GammaXDensity(a, x);
+  if (xDensity) *xDensity = g;
+  const bool half = a != std::floor(a);
+  const int n = static_cast<int>(a);  // number of terms
+  double sum = 1;
+  const double rx = 1 / x;
+  for (int k = 1; k < n; ++k) sum = 1 + sum * (half ? k + 0.5 : k) * rx;
+  double q = n > 0 ? g * rx * sum : 0;
+  if (half) {
+    const double w = std::sqrt(x);
+    const double d = std::fma(-w, w, x) / (2 * w);
+    q += std::erfc(w) - kTwoOverSqrtPi * std::exp(-x) * d;
+  }
+  q = std::min(1.0, q);
+  return {1 - q, q};
+}
+
 // Temme's uniform asymptotic expansion for large a near x = a (coefficients
 // and derivation in special_coef.h / scripts/statis_coefficients.py):
 //   Q = erfc(y) / 2 + R, P = erfc(-y) / 2 - R, y = eta sqrt(a / 2),
@@ -192,6 +218,10 @@ double Log1pmx(double x) noexcept {
 double LogGamma(double x) noexcept {
   if (std::isnan(x) || x < 0) return kNaN;
   if (x == 0) return kInf;
+  if (x <= 10) {  // the half-integer shapes of the distributions from a table
+    const double k = 2 * x;
+    if (k == std::floor(k)) return kLnGammaHalf[static_cast<int>(k) - 1];
+  }
   if (x < 0.5) return LnGamma2(x) - std::log(x) - std::log1p(x);
   if (x < 1.5) return LnGamma2(x - 1) - std::log1p(x - 1);
   if (x < 2.5) return LnGamma2(x - 2);
@@ -243,7 +273,8 @@ void GammaPowerParts(double a, double x, double& e, double& f) noexcept {
 double GammaXDensity(double a, double x) noexcept {
   if (std::isnan(a) || std::isnan(x) || !(a > 0)) return kNaN;
   if (x <= 0 || std::isinf(x) || std::isinf(a)) return 0;
-  if (a < 1) return std::exp(a * std::log(x) - x - LogGamma(a));
+  // Small shapes: no cancellation to fear in the plain exponent.
+  if (a < 10) return std::exp(a * std::log(x) - x - LogGamma(a));
   double e, f;
   GammaPowerParts(a, x, e, f);
   return ScaledExp(e, f);
@@ -253,7 +284,7 @@ double GammaDensity(double a, double x) noexcept {
   if (std::isnan(a) || std::isnan(x) || !(a > 0)) return kNaN;
   if (std::isinf(x) || std::isinf(a)) return 0;
   if (x <= 0) return x < 0 ? 0 : a < 1 ? kInf : a == 1 ? 1 : 0;
-  if (a < 1) return std::exp((a - 1) * std::log(x) - x - LogGamma(a));
+  if (a < 10) return std::exp((a - 1) * std::log(x) - x - LogGamma(a));
   double e, f;
   GammaPowerParts(a, x, e, f);
   return ScaledExp(e, f / x);
@@ -274,6 +305,7 @@ TTails GammaPQ(double a, double x, double* xDensity) noexcept {
     return GammaTemme(a, x, xDensity);
   }
   if (x < a + 1) return GammaSeries(a, x, xDensity);
+  if (2 * a == std::floor(2 * a)) return GammaFiniteSum(a, x, xDensity);
   return GammaContinuedFraction(a, x, xDensity);
 }
 

@@ -50,6 +50,31 @@ inline constexpr double kLnGamma2Taylor[40] = {
     2.2737369600659723206e-14,
 };
 
+/// ln Gamma(k/2) for k = 1 ... 20 (entry k - 1): the log-gamma of the
+/// half-integer shapes of the t, chi-squared and F distributions.
+inline constexpr double kLnGammaHalf[20] = {
+    5.7236494292470008707e-1,
+    0.0,
+    -1.2078223763524522235e-1,
+    0.0,
+    2.8468287047291915963e-1,
+    6.9314718055994530942e-1,
+    1.2009736023470742248,
+    1.7917594692280550008,
+    2.4537365708424422205,
+    3.1780538303479456196,
+    3.9578139676187162939,
+    4.7874917427820459942,
+    5.6625620598571415285,
+    6.5792512120101009951,
+    7.5343642367587329552,
+    8.5251613610654143002,
+    9.5492672573009977117,
+    1.0604602902745250228e+1,
+    1.1689333420797268483e+1,
+    1.2801827480081469611e+1,
+};
+
 /// Taylor coefficients of Temme's c_k(eta): row k, entry j is the
 /// coefficient of eta^j.
 inline constexpr int kTemmeGammaTerms = 11;

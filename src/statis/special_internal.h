@@ -101,14 +101,15 @@ double NormalTailQuantileApprox(double r) noexcept;
 /// precision; -inf/+inf at p = 0/q = 0.
 double NormalQuantile(double p, double q) noexcept;
 
-/// Solves H(v) = target for v > 0, where lnH(s, d) returns ln H(e^s) and
-/// stores its derivative in s in d; H is monotone (increasing or not) and
-/// positive. Newton steps in s = ln v inside a bracket that shrinks at every
-/// evaluation, with bisection (or doubling towards an open side) when a step
-/// leaves it; s0 is the start. Ends when a Newton step is below 1e-10 (the
-/// step is applied as the factor e^step, so v keeps full precision even where
-/// s is large) or when the bracket collapses, after at most 200 evaluations.
-/// Returns v (NaN when lnH returns NaN). Used by the quantiles.
+/// Solves H(v) = target for v > 0, where lnH(s, d, curv) returns ln H(e^s)
+/// and stores its derivative in s in d and v pdf'(v) / pdf(v) (pdf = |H'|) in
+/// curv; H is monotone (increasing or not) and positive. Halley steps in
+/// s = ln v inside a bracket that shrinks at every evaluation, with bisection
+/// (or doubling towards an open side) when a step leaves it; s0 is the start.
+/// Ends when a step is below 1e-7 (its error is then of the order of 1e-21;
+/// the step is applied as the factor e^step, so v keeps full precision even
+/// where s is large) or when the bracket collapses, after at most 200
+/// evaluations. Returns v (NaN when lnH returns NaN). Used by the quantiles.
 template <class F>
 double SolveLogMonotone(F&& lnH, double lnTarget, double s0, bool increasing) noexcept;
 
