@@ -127,7 +127,9 @@ int32_t UDistriQuantile(int32_t m, int32_t n, double p) noexcept {
   };
   if (p == 0 || total == 0) return 0;
   if (p == 1) return clip(total);
-  constexpr double kSlack = 1e-12;
+  // Comparisons allow a relative 1e-12 and, on the upper side where 1 - p
+  // carries the rounding of p, one unit of rounding of 1.
+  constexpr double kSlack = 1e-12, kUnit = 2.3e-16;
   const int64_t half = total / 2;
   const std::vector<double> c =
       Exact(m, n) ? ULowerProbabilities(m, n, half) : std::vector<double>();
@@ -148,7 +150,7 @@ int32_t UDistriQuantile(int32_t m, int32_t n, double p) noexcept {
     int64_t v = -1;
     for (int64_t j = 0; j <= half; ++j) {
       sum += c[static_cast<size_t>(j)];
-      if (sum > q * (1 + kSlack)) break;
+      if (sum > q * (1 + kSlack) + kUnit) break;
       v = j;
     }
     return clip(total - v - 1);
@@ -160,8 +162,9 @@ int32_t UDistriQuantile(int32_t m, int32_t n, double p) noexcept {
   const double w = z + mo.kurt / 24 * (z * z * z - 3 * z);
   int64_t u = static_cast<int64_t>(std::ceil(mo.mean + mo.sd * w - 0.5));
   u = std::clamp<int64_t>(u, 0, total);
-  while (u > 0 && UApproxCdf(mo, static_cast<double>(u - 1)) >= p * (1 - kSlack)) --u;
-  while (u < total && UApproxCdf(mo, static_cast<double>(u)) < p * (1 - kSlack)) ++u;
+  const double need = p * (1 - kSlack) - kUnit;
+  while (u > 0 && UApproxCdf(mo, static_cast<double>(u - 1)) >= need) --u;
+  while (u < total && UApproxCdf(mo, static_cast<double>(u)) < need) ++u;
   return clip(u);
 }
 
