@@ -6,16 +6,19 @@
 // src/). Unlike the fixed-tolerance public routines (LnGamma, IncompleteGamma,
 // IncompleteBeta), these aim at full double precision:
 //
-// - LogGamma: a few ulps over (0, inf) (Taylor series about 1 and 2 for
-//   x < 10, Stirling's series with eight correction terms above).
+// - LogGamma: a few ulps over (0, inf) (a table at the half-integers below
+//   10, Taylor series about 1 and 2 below 10, Stirling's series with eight
+//   correction terms above).
 // - GammaPQ: both tails with relative error about 1e-14 for a >= 0.5 (series,
-//   Legendre continued fraction, Temme's uniform expansion for a >= 20 near
-//   the transition). For a < 0.5 the upper tail below x = a + 1 is formed as
+//   finite sums for integer and half-integer shapes below 20, Legendre's
+//   continued fraction, Temme's uniform expansion for a >= 20 near the
+//   transition). For a < 0.5 the upper tail below x = a + 1 is formed as
 //   1 - P and is good to about 1e-16 absolute.
 // - BetaPQ: both tails with relative error about 1e-14 when the point is given
 //   with its exact deviations (TBetaPoint), from the continued fraction with
-//   the tail swap; the power prefactor uses Stirling corrections and
-//   ln(1 + t) - t so that large parameters lose nothing to cancellation.
+//   the tail swap, its near-zero odd steps formed from y and the deviation;
+//   the power prefactor uses Stirling corrections and ln(1 + t) - t so that
+//   large parameters lose nothing to cancellation.
 //
 // All functions are pure and thread-safe. Arguments outside the domain give
 // NaN; none of them throws.

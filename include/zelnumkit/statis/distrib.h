@@ -12,13 +12,16 @@
 ///   where those exact values are expected.
 /// - The t, chi-squared, F and Mann-Whitney U functions are built on accurate
 ///   internal routines (log-gamma good to a few ulps; incomplete gamma by
-///   series, continued fraction and Temme's uniform expansion; incomplete beta
-///   by continued fraction with the tail swap and a cancellation-free power
-///   prefactor). Cumulative functions and densities are accurate to about
-///   1e-13 relative (checked at 1e-12 against high-precision values for
-///   degrees of freedom 1 ... 1e5 wherever the value is at least 1e-300);
-///   quantiles invert them by safeguarded Newton steps to about 1e-13
-///   relative (checked at 1e-10 for p in [1e-12, 1 - 1e-12]).
+///   series, finite sums, continued fraction and Temme's uniform expansion;
+///   incomplete beta by continued fraction with the tail swap, its
+///   cancellation-prone steps and its power prefactor formed from the
+///   deviations of the point from the mean). Cumulative functions and
+///   densities are accurate to a few 1e-13 relative at worst, 1e-15 typical
+///   (checked at 1e-12 against 45-digit values for degrees of freedom 1 ...
+///   1e5 wherever the value is at least 1e-300; the limit is the rounding of
+///   the exponent in the far tails); quantiles invert them by safeguarded
+///   Halley steps to about 1e-14 relative (checked at 1e-10 for p in
+///   [1e-12, 1 - 1e-12]).
 ///
 /// "Integral" always means the lower tail P(X <= x). Degrees of freedom are
 /// 32-bit integers. Every function is pure and may run on any number of
@@ -85,7 +88,7 @@ ZEL_EXPORT double LnBeta(double a, double b) noexcept;
 /// 100 steps, relative tolerance 1e-8) with the symmetry
 /// I_x(a, b) = 1 - I_(1-x)(b, a) above x = (a + 1)/(a + b + 2).
 /// 0 for x < 0, 1 for x > 1 (checked first); NaN for NaN arguments and for
-/// a <= 0 or b <= 0.
+/// a or b <= 0 or infinite.
 ZEL_EXPORT double IncompleteBeta(double x, double a, double b) noexcept;
 
 /// Binomial coefficient C(n, k) = exp(LnGamma(n + 1) - LnGamma(k + 1) -
@@ -151,18 +154,19 @@ ZEL_EXPORT double tDistriIntegral(double t, int32_t df) noexcept;
 ZEL_EXPORT double tDistriDensity(double t, int32_t df) noexcept;
 
 /// Lower-tail quantile of Student's t: t with P(T <= t) = p. Closed forms for
-/// df = 1 and 2; otherwise Newton steps in ln|t| on the accurate upper tail
+/// df = 1 and 2; otherwise Halley steps in ln|t| on the accurate upper tail
 /// (or on P(0 < T <= t) for 0.25 <= p <= 0.75), bracketed, from a
-/// Cornish-Fisher or tail start. Relative error about 1e-13. -inf at p = 0,
-/// 0 at p = 0.5, +inf at p = 1.
+/// Cornish-Fisher or tail start (two or three evaluations). Relative error
+/// about 1e-14. -inf at p = 0, 0 at p = 0.5, +inf at p = 1.
 ZEL_EXPORT double tDistriQuantile(double p, int32_t df) noexcept;
 
 // ---- chi-squared -----------------------------------------------------------
 
 /// P(X <= x) for chi-squared with df degrees of freedom: the regularised
-/// incomplete gamma P(df/2, x/2) by series, Legendre's continued fraction or,
-/// for df >= 40 near the mean, Temme's uniform asymptotic expansion; about
-/// 1e-14 relative in both tails. 0 for x <= 0, 1 at +inf.
+/// incomplete gamma P(df/2, x/2) by its series below the mean, finite sums
+/// (df < 40) or Legendre's continued fraction above it, and for df >= 40 near
+/// the mean Temme's uniform asymptotic expansion; about 1e-14 relative in
+/// both tails. 0 for x <= 0, 1 at +inf.
 ZEL_EXPORT double chi2DistriIntegral(double x, int32_t df) noexcept;
 
 /// Density of chi-squared, x^(df/2-1) e^(-x/2) / (2^(df/2) Gamma(df/2)), with
@@ -171,10 +175,11 @@ ZEL_EXPORT double chi2DistriIntegral(double x, int32_t df) noexcept;
 /// x < 0; at x = 0: +inf for df = 1, 0.5 for df = 2, 0 above.
 ZEL_EXPORT double Chi2DistriDensity(double x, int32_t df) noexcept;
 
-/// Lower-tail quantile of chi-squared: x with P(X <= x) = p, by Newton steps
+/// Lower-tail quantile of chi-squared: x with P(X <= x) = p, by Halley steps
 /// in ln x on the accurate lower tail (p <= 0.5) or upper tail, bracketed,
 /// from a Wilson-Hilferty or small-x series start. Relative error about
-/// 1e-13. 0 at p = 0, +inf at p = 1.
+/// 1e-14. 0 at p = 0, +inf at p = 1; a quantile below the smallest double
+/// (df = 1 near p = 1e-300) comes out as the smallest subnormal.
 ZEL_EXPORT double chi2DistriQuantile(double p, int32_t df) noexcept;
 
 // ---- Fisher's F ------------------------------------------------------------
@@ -190,10 +195,11 @@ ZEL_EXPORT double FDistriIntegral(double f, int32_t df1, int32_t df2) noexcept;
 /// and at +inf; at f = 0: +inf for df1 = 1, 1 for df1 = 2, 0 above.
 ZEL_EXPORT double FDistriDensity(double f, int32_t df1, int32_t df2) noexcept;
 
-/// Lower-tail quantile of F: f with P(F <= f) = p, by Newton steps in ln f on
+/// Lower-tail quantile of F: f with P(F <= f) = p, by Halley steps in ln f on
 /// the accurate lower or upper tail, bracketed, from Paulson's normal
-/// approximation or a tail start. Relative error about 1e-13. 0 at p = 0,
-/// +inf at p = 1.
+/// approximation or a tail start. Relative error about 1e-14. 0 at p = 0,
+/// +inf at p = 1; below the smallest double (df1 = 1 near p = 1e-300) the
+/// smallest subnormal.
 ZEL_EXPORT double FDistriQuantile(double p, int32_t df1, int32_t df2) noexcept;
 
 // ---- Mann-Whitney U --------------------------------------------------------
@@ -202,7 +208,8 @@ ZEL_EXPORT double FDistriQuantile(double p, int32_t df1, int32_t df2) noexcept;
 // 0 ... m n with a distribution symmetric about m n / 2 and the same for
 // (m, n) and (n, m).
 //
-// Exact when min(m, n) * m * n <= 4e6 (for example 100 x 400 or 20 x 10000):
+// Exact when min(m, n) m n <= 4e6 and m n <= 2e6 (for example 100 x 400 or
+// 20 x 10000):
 // the probabilities are the coefficients of the Gaussian binomial
 // [m + n choose m]_q / C(m + n, m), built factor by factor as
 // prod_i (i/(n+i)) (1 - q^(n+i)) / (1 - q^i) over the lower half of the range
@@ -220,9 +227,9 @@ ZEL_EXPORT double UDistriDensity(int32_t m, int32_t n, int32_t u) noexcept;
 /// P(U <= u); 0 for u < 0, 1 for u >= m n.
 ZEL_EXPORT double UDistriIntegral(int32_t m, int32_t n, int32_t u) noexcept;
 
-/// Lower-tail quantile of U: the smallest u with P(U <= u) >= p (up to a
-/// relative 1e-12 of p, so that p taken from UDistriIntegral maps back to its
-/// u). 0 for p = 0, m n for p = 1; -1 for p < 0, p > 1, NaN or negative
+/// Lower-tail quantile of U: the smallest u with P(U <= u) >= p (compared
+/// with a slack of a relative 1e-12 and one rounding unit of 1, so that p
+/// taken from UDistriIntegral maps back to its u). 0 for p = 0, m n for p = 1; -1 for p < 0, p > 1, NaN or negative
 /// sizes. The result saturates at 2147483647 for m n beyond that.
 ZEL_EXPORT int32_t UDistriQuantile(int32_t m, int32_t n, double p) noexcept;
 
