@@ -319,7 +319,7 @@ TBetaPoint BetaPointFromX(double a, double b, double x) noexcept {
 //   e^(corr(a + b) - corr(a) - corr(b)),
 // with a ln(x/x0) + b ln(y/y0) = a (ln(1 + ex) - ex) + b (ln(1 + ey) - ey)
 // since a ex + b ey = 0: two non-positive terms, no cancellation (DiDonato and
-// Morris, ACM TOMS 18 (1992) 360, function BRCOMP).
+// Morris, ACM TOMS 18 (1992) 360, section 2).
 double BetaPowerFactor(double a, double b, const TBetaPoint& pt, double divisor) noexcept {
   const double s = a + b;
   const double e = PowerTerm(a, pt.x, pt.ex, a / s) + PowerTerm(b, pt.y, pt.ey, b / s);

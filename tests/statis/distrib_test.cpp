@@ -1,6 +1,6 @@
 // The classic special functions (listed values, edge cases, errors) and the
 // domain edges of the t, chi-squared, F and Mann-Whitney U functions. The
-// accuracy over the reference grid is in distrib_accuracy_test.cpp.
+// accuracy over the test grid is in distrib_accuracy_test.cpp.
 
 #include <gtest/gtest.h>
 
