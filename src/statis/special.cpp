@@ -256,7 +256,7 @@ double LogBeta(double a, double b) noexcept {
 // x^a e^-x / Gamma(a) = f exp(e). For a >= 1 with Gamma(a) = sqrt(2 pi)
 // a^(a - 1/2) e^-a e^corr(a): f = sqrt(a / (2 pi)),
 // e = a (ln(x/a) + 1 - x/a) - corr(a), the first term from ln(1 + t) - t,
-// t = (x - a)/a (DiDonato and Morris, ACM TOMS 12 (1986) 377, section 4).
+// t = (x - a)/a (DiDonato and Morris, ACM TOMS 12 (1986) 377).
 // Requires a >= 1 and 0 < x < inf.
 void GammaPowerParts(double a, double x, double& e, double& f) noexcept {
   const double t = (x - a) / a;
@@ -319,7 +319,7 @@ TBetaPoint BetaPointFromX(double a, double b, double x) noexcept {
 //   e^(corr(a + b) - corr(a) - corr(b)),
 // with a ln(x/x0) + b ln(y/y0) = a (ln(1 + ex) - ex) + b (ln(1 + ey) - ey)
 // since a ex + b ey = 0: two non-positive terms, no cancellation (DiDonato and
-// Morris, ACM TOMS 18 (1992) 360, section 2).
+// Morris, ACM TOMS 18 (1992) 360).
 double BetaPowerFactor(double a, double b, const TBetaPoint& pt, double divisor) noexcept {
   const double s = a + b;
   const double e = PowerTerm(a, pt.x, pt.ex, a / s) + PowerTerm(b, pt.y, pt.ey, b / s);

@@ -61,8 +61,8 @@ std::vector<double> ULowerProbabilities(int64_t m, int64_t n, int64_t last) noex
 }
 
 // Moments of U: mean m n / 2, variance m n (m + n + 1) / 12, excess kurtosis
-// -6 (N^2 + N - m n) / (5 m n (N + 1)), N = m + n (from the cumulants of the
-// rank sum; E. L. Lehmann, Nonparametrics, 1975, appendix).
+// -6 (N^2 + N - m n) / (5 m n (N + 1)), N = m + n (from the second and
+// fourth cumulants of the rank sum; checked against the exact distribution).
 struct TUMoments {
   double mean, sd, kurt;
 };
