@@ -40,8 +40,9 @@ static_assert(std::endian::native == std::endian::little,
               "vector values are stored on streams in little-endian byte order");
 
 /// Largest zero padding (elements before the first stored index) a loader
-/// creates beyond the size of the data it reads: 2^24 elements.
-constexpr int64_t kMaxPadding = int64_t{1} << 24;
+/// creates beyond the size of the data it reads: 2^20 elements. (A caller
+/// with a larger vector sizes it first and loads without AdjustVectorSize.)
+constexpr int64_t kMaxPadding = int64_t{1} << 20;
 
 /// Whether growing to Last elements for Count values is justified.
 bool PlausibleSize(int64_t Last, int64_t Count) {
@@ -181,8 +182,18 @@ bool StoreText(const V& v, int32_t First, int32_t Last, const std::string& FileN
   if (Last > v.NrOfElem()) Last = v.NrOfElem();
   Zel_platform::TTextWriter w;
   if (!w.Create(FileName)) return false;
-  w.WriteLn(Zel_platform::IntToStr(First) + " " + Zel_platform::IntToStr(Last));
-  for (int64_t i = First; i <= Last; ++i) w.WriteLn(Format(v.GetVal(static_cast<int32_t>(i))));
+  std::string chunk = Zel_platform::IntToStr(First) + " " + Zel_platform::IntToStr(Last) + "\n";
+  constexpr size_t kChunk = 1 << 16;
+  chunk.reserve(kChunk + 64);
+  for (int64_t i = First; i <= Last; ++i) {
+    chunk += Format(v.GetVal(static_cast<int32_t>(i)));
+    chunk += '\n';
+    if (chunk.size() >= kChunk) {
+      w.Write(chunk);
+      chunk.clear();
+    }
+  }
+  w.Write(chunk);
   return w.Close();
 }
 

@@ -228,6 +228,25 @@ TEST(VectorStream, UntrustedIndicesNeverCrashOrAllocate) {
   }
 }
 
+TEST(VectorStream, PaddingBeforeTheFirstIndexIsBounded) {
+  // One value at index 2^20 + 1: 2^20 zeros of padding are accepted, one
+  // more is refused (the data would not justify the allocation).
+  auto ok = IntStream({(1 << 20) + 1, (1 << 20) + 1, 42});
+  TIntVector v;
+  EXPECT_TRUE(v.LoadFromStream(ok.get(), true));
+  EXPECT_EQ(v.NrOfElem(), (1 << 20) + 1);
+  EXPECT_EQ(v((1 << 20) + 1), 42);
+  auto refused = IntStream({(1 << 20) + 2, (1 << 20) + 2, 42});
+  TIntVector w;
+  EXPECT_FALSE(w.LoadFromStream(refused.get(), true));
+  EXPECT_EQ(w.NrOfElem(), 1);
+  // Sized by the caller, the same stream loads without AdjustVectorSize.
+  refused->SetPosition(0);
+  w.Resize((1 << 20) + 2);
+  EXPECT_TRUE(w.LoadFromStream(refused.get(), false));
+  EXPECT_EQ(w((1 << 20) + 2), 42);
+}
+
 TEST(VectorStream, IntegerIndicesAndTruncation) {
   // Index 2^31 - 1 announced with AdjustVectorSize: refused, nothing allocated.
   auto s = IntStream({1, kMax, 5, 6});
