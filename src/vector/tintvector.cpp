@@ -145,12 +145,12 @@ bool TIntVector::Histogram(int32_t FirstElem, int32_t LastElem, int32_t FirstBin
 
 void TIntVector::SkewKurt(int32_t LowElem, int32_t HighElem, double& Skewness, double& Kurtosis) const {
   size_t n = 0;
-  ops::SkewKurt(*this, LowElem, HighElem, Skewness, Kurtosis, n);
+  ops::SkewKurtIntern(*this, LowElem, HighElem, Skewness, Kurtosis, n);
 }
 
 void TIntVector::SkewKurtSample(int32_t LowElem, int32_t HighElem, double& Skewness, double& Kurtosis) const {
   size_t n = 0;
-  ops::SkewKurt(*this, LowElem, HighElem, Skewness, Kurtosis, n);
+  ops::SkewKurtIntern(*this, LowElem, HighElem, Skewness, Kurtosis, n);
   Zel_internal::SampleSkewKurt(n, Skewness, Kurtosis);
 }
 

@@ -64,12 +64,12 @@ bool TVector::Histogram(int32_t FirstElem, int32_t LastElem, double FirstBin, do
 
 void TVector::SkewKurt(int32_t LowElem, int32_t HighElem, double& Skewness, double& Kurtosis) const {
   size_t n = 0;
-  ops::SkewKurt(*this, LowElem, HighElem, Skewness, Kurtosis, n);
+  ops::SkewKurtIntern(*this, LowElem, HighElem, Skewness, Kurtosis, n);
 }
 
 void TVector::SkewKurtSample(int32_t LowElem, int32_t HighElem, double& Skewness, double& Kurtosis) const {
   size_t n = 0;
-  ops::SkewKurt(*this, LowElem, HighElem, Skewness, Kurtosis, n);
+  ops::SkewKurtIntern(*this, LowElem, HighElem, Skewness, Kurtosis, n);
   Zel_internal::SampleSkewKurt(n, Skewness, Kurtosis);
 }
 

@@ -337,7 +337,7 @@ ElemT<V> Mode(const V& v, int32_t Lo, int32_t Hi) {
 }
 
 template <class V>
-void SkewKurt(const V& v, int32_t Lo, int32_t Hi, double& Skewness, double& Kurtosis, size_t& n) {
+void SkewKurtIntern(const V& v, int32_t Lo, int32_t Hi, double& Skewness, double& Kurtosis, size_t& n) {
   const auto [p, cnt] = Span(v, Lo, Hi);
   n = cnt;
   SkewKurtOf(p, cnt, Skewness, Kurtosis);
