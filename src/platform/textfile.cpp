@@ -1,5 +1,6 @@
 #include "zelnumkit/platform/textfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "zelnumkit/platform/numtext.h"
@@ -48,8 +49,8 @@ bool TTextReader::Eof() { return !Fill(); }
 
 bool TTextReader::SeekEof() {
   while (Fill()) {
-    if (!IsSpace(FBuf[FPos])) return false;
-    ++FPos;
+    while (FPos < FLen && IsSpace(FBuf[FPos])) ++FPos;
+    if (FPos < FLen) return false;
   }
   return true;
 }
@@ -91,19 +92,39 @@ bool TTextReader::ReadToken(std::string& Token, bool* Truncated) {
   Token.clear();
   if (Truncated) *Truncated = false;
   if (SeekEof()) return false;
+  // Runs of non-blank characters are taken from the buffer in one piece; a
+  // token may span several fills.
   while (Fill()) {
-    const char c = FBuf[FPos];
-    if (IsSpace(c)) break;
-    if (Token.size() < MaxTokenLength)
-      Token.push_back(c);
-    else if (Truncated)
-      *Truncated = true;
-    ++FPos;
+    const char* start = FBuf.data() + FPos;
+    const char* end = FBuf.data() + FLen;
+    const char* p = start;
+    while (p < end && !IsSpace(*p)) ++p;
+    const auto run = static_cast<size_t>(p - start);
+    const size_t room = MaxTokenLength - std::min(Token.size(), MaxTokenLength);
+    Token.append(start, std::min(run, room));
+    if (run > room && Truncated) *Truncated = true;
+    FPos += run;
+    if (p < end) break;
   }
   return true;
 }
 
+const char* TTextReader::BufferedToken(size_t& Length) {
+  if (SeekEof()) return nullptr;
+  const char* start = FBuf.data() + FPos;
+  const char* end = FBuf.data() + FLen;
+  const char* p = start;
+  while (p < end && !IsSpace(*p)) ++p;
+  // Only a token that ends inside the buffer and is not too long.
+  if (p == end || static_cast<size_t>(p - start) > MaxTokenLength) return nullptr;
+  Length = static_cast<size_t>(p - start);
+  FPos += Length;
+  return start;
+}
+
 bool TTextReader::ReadDouble(double& Value) {
+  size_t len = 0;
+  if (const char* tok = BufferedToken(len)) return TryStrToFloat(std::string_view(tok, len), Value);
   std::string tok;
   bool truncated = false;
   if (!ReadToken(tok, &truncated) || truncated) return false;
@@ -111,6 +132,8 @@ bool TTextReader::ReadDouble(double& Value) {
 }
 
 bool TTextReader::ReadInt(int32_t& Value) {
+  size_t len = 0;
+  if (const char* tok = BufferedToken(len)) return TryStrToInt(std::string_view(tok, len), Value);
   std::string tok;
   bool truncated = false;
   if (!ReadToken(tok, &truncated) || truncated) return false;

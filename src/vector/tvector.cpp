@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <new>
 
-#include "base/crc32.h"
 #include "common/naming.h"
+#include "vector/vector_ops.h"
 #include "zelnumkit/math1/helpers.h"
 #include "zelnumkit/platform/random.h"
 
 namespace Zel_vector {
+
+namespace ops = Zel_internal::vecops;
 
 EZELVectorError::~EZELVectorError() = default;
 
@@ -40,46 +41,17 @@ void TVector::Assign(const TPersistent* Source) {
     TComponent::Assign(Source);
     return;
   }
-  if (src == this) return;
-  try {
-    FVec = src->FVec;
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(NamePrefix() + ": not enough memory");
-  }
-  FNElem = src->FNElem;
-  FIsEmpty = src->FIsEmpty;
-  OnChange = src->OnChange;
-  OnSortExchange = src->OnSortExchange;
+  ops::Assign(*this, *src);
 }
 
 void TVector::SetVecSize(int32_t NE) {
   if (NE > 0 && NE != FNElem) Resize(NE);
 }
 
-bool TVector::Resize(int32_t NE) {
-  if (NE == FNElem) return true;
-  if (NE < 1) return false;
-  try {
-    FVec.resize(static_cast<size_t>(NE), 0.0);
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(NamePrefix() + ": not enough memory");
-  } catch (const std::length_error&) {
-    throw EZELVectorError(NamePrefix() + ": not enough memory");
-  }
-  FNElem = NE;
-  Changed();
-  return true;
-}
+bool TVector::Resize(int32_t NE) { return ops::Resize(*this, NE); }
 
 void TVector::MakeValidElemRange(int32_t& LowElem, int32_t& HighElem) const noexcept {
-  if (LowElem == 0 && HighElem == 0) {
-    LowElem = 1;
-    HighElem = FNElem;
-    return;
-  }
-  LowElem = std::clamp(LowElem, 1, FNElem);
-  HighElem = std::clamp(HighElem, 1, FNElem);
-  if (HighElem < LowElem) Zel_math1::ExChange(LowElem, HighElem);
+  ops::ValidRange(FNElem, LowElem, HighElem);
 }
 
 void TVector::SortExchange(uint8_t Kind, int32_t Index1, int32_t Index2, int32_t SpanLow, int32_t SpanHigh) {
@@ -88,48 +60,17 @@ void TVector::SortExchange(uint8_t Kind, int32_t Index1, int32_t Index2, int32_t
 
 // ---- copying ------------------------------------------------------------------
 
-void TVector::Clone(const TVector* VecSource) {
-  if (VecSource == nullptr) return;
-  Resize(VecSource->FNElem);
-  for (int32_t i = 1; i <= FNElem; ++i) SetVal(i, VecSource->FVec[static_cast<size_t>(i - 1)]);
-  Changed();
-}
+void TVector::Clone(const TVector* VecSource) { ops::Clone(*this, VecSource); }
 
 void TVector::CopyFrom(const TVector* VecSource, int32_t SourceElemLo, int32_t SourceElemHi, int32_t DestElem) {
-  if (VecSource == nullptr) return;
-  const int32_t n = VecSource->FNElem;
-  int32_t lo = std::clamp(SourceElemLo, 1, n);
-  int32_t hi = std::clamp(SourceElemHi, 1, n);
-  if (hi < lo) std::swap(lo, hi);
-  // A copy within this vector reads from a snapshot, so that overlapping
-  // ranges move like memmove instead of smearing the first values.
-  TDoubleArray snapshot;
-  const double* src = VecSource->FVec.data();
-  if (VecSource == this) {
-    snapshot = FVec;
-    src = snapshot.data();
-  }
-  const int64_t shift = static_cast<int64_t>(DestElem) - lo;
-  for (int32_t k = lo; k <= hi; ++k) {
-    const int64_t dest = k + shift;
-    if (dest >= 1 && dest <= FNElem) SetVal(static_cast<int32_t>(dest), src[k - 1]);
-  }
-  Changed();
+  ops::CopyFrom(*this, VecSource, SourceElemLo, SourceElemHi, DestElem);
 }
 
 void TVector::CopyToArray(TDoubleArray& DestArray, int32_t LowElem, int32_t HighElem) const {
-  MakeValidElemRange(LowElem, HighElem);
-  DestArray.assign(FVec.begin() + (LowElem - 1), FVec.begin() + HighElem);
+  ops::CopyToArray(*this, DestArray, LowElem, HighElem);
 }
 
-void TVector::CopyFromArray(const TDoubleArray& SrcArray, int32_t Elem) {
-  const size_t n = SrcArray.size();
-  for (size_t k = 0; k < n; ++k) {
-    const int64_t dest = static_cast<int64_t>(Elem) + static_cast<int64_t>(k);
-    if (dest > FNElem) break;
-    if (dest >= 1) SetVal(static_cast<int32_t>(dest), SrcArray[k]);
-  }
-}
+void TVector::CopyFromArray(const TDoubleArray& SrcArray, int32_t Elem) { ops::CopyFromArray(*this, SrcArray, Elem); }
 
 // ---- filling and arithmetic ------------------------------------------------------
 
@@ -159,55 +100,20 @@ void TVector::FillRandomGauss(double Mean, double StdDev) {
 }
 
 void TVector::AbsVal() {
-  for (double& x : FVec) x = std::fabs(x);
-  Changed();
+  ops::ForEachElem(*this, [](double x) { return std::fabs(x); });
 }
 
 void TVector::SMult(double Scalar) {
-  for (double& x : FVec) x *= Scalar;
-  Changed();
+  ops::ForEachElem(*this, [Scalar](double x) { return x * Scalar; });
 }
 
-template <class Op>
-void TVector::ElementWise(const TVector* OtherVec, Op op) {
-  if (OtherVec == nullptr) return;
-  if (OtherVec->FNElem != FNElem) throw EZELVectorError(NamePrefix() + ": vectors have different dimensions");
-  const double* o = OtherVec->FVec.data();
-  double* d = FVec.data();
-  for (size_t i = 0, n = FVec.size(); i < n; ++i) d[i] = op(d[i], o[i]);
-  Changed();
-}
+void TVector::Add(const TVector* OtherVec) { ops::AddSub(*this, OtherVec, false); }
 
-void TVector::Add(const TVector* OtherVec) { ElementWise(OtherVec, std::plus<>()); }
-
-void TVector::Subtract(const TVector* OtherVec) { ElementWise(OtherVec, std::minus<>()); }
+void TVector::Subtract(const TVector* OtherVec) { ops::AddSub(*this, OtherVec, true); }
 
 // ---- length and fingerprint -------------------------------------------------------
 
-// The plain sum of squares is exact enough and fast; only when it overflows
-// or underflows is the length recomputed with the scaling of Blue's
-// algorithm reduced to one scale (Hammarling's dnrm2 recurrence):
-// scale = max |x|, ssq = sum (x / scale)^2, length = scale sqrt(ssq).
-double TVector::CalcVecLeng() const noexcept {
-  if (FVec.empty()) return 0;
-  double s = 0;
-  for (double x : FVec) s += x * x;
-  if (std::isfinite(s) && s >= 0x1p-900) return std::sqrt(s);
-  if (std::isnan(s)) return s;
-  double scale = 0, ssq = 1;
-  for (double x : FVec) {
-    if (x == 0) continue;
-    const double a = std::fabs(x);
-    if (std::isinf(a)) return a;
-    if (scale < a) {
-      ssq = 1 + ssq * (scale / a) * (scale / a);
-      scale = a;
-    } else {
-      ssq += (a / scale) * (a / scale);
-    }
-  }
-  return scale == 0 ? 0.0 : scale * std::sqrt(ssq);
-}
+double TVector::CalcVecLeng() const noexcept { return ops::VecLeng(*this); }
 
 void TVector::SetVecLeng(double x) {
   const double len = CalcVecLeng();
@@ -217,8 +123,6 @@ void TVector::SetVecLeng(double x) {
   Changed();
 }
 
-std::string TVector::CRCofData() const {
-  return Zel_internal::LaneFingerprint(FVec.data(), FVec.size(), sizeof(double));
-}
+std::string TVector::CRCofData() const { return ops::Fingerprint(*this); }
 
 }  // namespace Zel_vector

@@ -342,6 +342,32 @@ TEST(TextFile, ReadUntilFindsDelimitersAcrossBufferRefills) {
   std::remove(path.c_str());
 }
 
+TEST(TextFile, TokensAcrossBufferFills) {
+  // 20000 numbers of 9 characters: tokens straddle the 64 KiB fills.
+  const std::string path = zel_test::TempPath("fills.txt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int k = 0; k < 20000; ++k) out << (k % 2 ? "-1234.25 " : "98765.5\n");
+    out << std::string(70000, 'z') << " 7";
+  }
+  TTextReader r;
+  ASSERT_TRUE(r.Open(path));
+  int good = 0;
+  double v = 0;
+  for (int k = 0; k < 20000; ++k) good += r.ReadDouble(v) && v == (k % 2 ? -1234.25 : 98765.5);
+  EXPECT_EQ(good, 20000);
+  std::string tok;
+  bool truncated = false;
+  EXPECT_TRUE(r.ReadToken(tok, &truncated));  // 70000 letters: the first 4096 kept
+  EXPECT_TRUE(truncated);
+  EXPECT_EQ(tok, std::string(TTextReader::MaxTokenLength, 'z'));
+  int32_t i = 0;
+  EXPECT_TRUE(r.ReadInt(i));
+  EXPECT_EQ(i, 7);
+  EXPECT_FALSE(r.ReadInt(i));
+  std::remove(path.c_str());
+}
+
 TEST(TextFile, WriterReportsSuccessAndFailure) {
   const std::string path = zel_test::TempPath("w.txt");
   TTextWriter w;

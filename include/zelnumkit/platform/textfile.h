@@ -69,6 +69,10 @@ public:
 
 private:
   bool Fill();
+  /// The next token when it lies wholly in the buffer (and is at most
+  /// MaxTokenLength long): consumed, returned in place; else null, with
+  /// only the white space before it consumed.
+  const char* BufferedToken(size_t& Length);
 
   std::FILE* FFile = nullptr;
   std::vector<char> FBuf;
