@@ -7,6 +7,7 @@
 #include "zelnumkit/math1.h"
 #include "zelnumkit/math2.h"
 #include "zelnumkit/matrix.h"
+#include "zelnumkit/openarrays.h"
 #include "zelnumkit/platform.h"
 #include "zelnumkit/statis.h"
 #include "zelnumkit/vector.h"
@@ -23,6 +24,7 @@ using namespace Zel_univconst;
 using namespace Zel_math1;
 using namespace Zel_math2;
 using namespace Zel_matrix;
+using namespace Zel_openarrays;
 using namespace Zel_statis;
 using namespace Zel_vector;
 }  // namespace zel
