@@ -37,9 +37,9 @@ void WriteRow(TTextWriter& w, const R& r, std::string& line) {
 
 // "# [i]" or "# [i][j]".
 std::string BlockLabel(std::initializer_list<size_t> ix) {
-  std::string s = "#";
+  std::string s = "# ";
   for (size_t i : ix) {
-    s += " [";
+    s += '[';
     s += std::to_string(i);
     s += ']';
   }
