@@ -200,6 +200,12 @@ TYPED_TEST(NumArray, CopyArrayBlockMovesTheBlockOnly) {
     }(std::make_index_sequence<N>{});
     EXPECT_EQ(st, c.status);
     EXPECT_EQ(dest, dest0);
+    V badDest = c.input;
+    const int32_t st2 = [&]<size_t... I>(std::index_sequence<I...>) {
+      return CopyArray(src, z[I]..., z[I]..., z[I]..., badDest);
+    }(std::make_index_sequence<N>{});
+    EXPECT_EQ(st2, c.status);
+    EXPECT_EQ(badDest, c.input);
   }
 }
 
