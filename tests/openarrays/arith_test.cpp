@@ -185,11 +185,12 @@ TEST(DiscretizeArray, MapsOntoEquallySpacedLevels) {
   ASSERT_EQ(DiscretizeArray(b, 3, -1, 1, 10, -10), 0);
   EXPECT_EQ(b, (TDouble2DArray{{10, 0, -10}}));
 
-  // The largest double below High lands in the top inner level, not at High.
+  // The largest double below High lands in the top inner level, not at High
+  // (f - Low = 2 - 2^-53 rounds to 2, so the plain quotient is NLevels - 2).
   const double justBelow = std::nextafter(1.0, 0.0);
   TDouble2DArray c = {{justBelow, std::nan("")}};
-  ASSERT_EQ(DiscretizeArray(c, 12, 0.7, 1.0, 0, 11), 0);
-  EXPECT_EQ(c[0][0], 10.0);
+  ASSERT_EQ(DiscretizeArray(c, 3, -1, 1, 10, -10), 0);
+  EXPECT_EQ(c[0][0], 0.0);
   EXPECT_TRUE(std::isnan(c[0][1]));
 }
 
