@@ -29,8 +29,6 @@ V Other(const Shape<V>& s = StdShape<V>()) {
 
 }  // namespace
 
-template <class V>
-class NumArray : public ::testing::Test {};
 TYPED_TEST_SUITE(NumArray, NumericRanks, ArrayNames);
 
 // ---- AddArrays, SubtractArrays, MultiplyArraysElemw, AccumulateArray -----------
@@ -268,7 +266,7 @@ TYPED_TEST(Products, MatrixAndOuterProduct) {
   EXPECT_EQ(keep, (V{{7}}));
 }
 
-TEST(Products, CrossAndDotProduct) {
+TEST(VectorProducts, CrossAndDotProduct) {
   TDoubleArray c = {9};
   ASSERT_EQ(VectorCrossProduct(TDoubleArray{1, 0, 0}, TDoubleArray{0, 1, 0}, c), 0);
   EXPECT_EQ(c, (TDoubleArray{0, 0, 1}));

@@ -14,16 +14,10 @@
 using namespace zel;
 using namespace oa_test;
 
-template <class V>
-class AnyArray : public ::testing::Test {};
 TYPED_TEST_SUITE(AnyArray, AllArrays, ArrayNames);
 
-template <class V>
-class NumArray : public ::testing::Test {};
 TYPED_TEST_SUITE(NumArray, NumericRanks, ArrayNames);
 
-template <class V>
-class DblArray : public ::testing::Test {};
 TYPED_TEST_SUITE(DblArray, DoubleRanks, ArrayNames);
 
 // ---- CloneArray ----------------------------------------------------------------

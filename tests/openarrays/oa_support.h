@@ -286,3 +286,12 @@ V Untouched() {
 }
 
 }  // namespace oa_test
+
+// Fixtures of the typed tests (the suites are instantiated in each test
+// file with TYPED_TEST_SUITE).
+template <class V>
+class AnyArray : public ::testing::Test {};
+template <class V>
+class NumArray : public ::testing::Test {};
+template <class V>
+class DblArray : public ::testing::Test {};

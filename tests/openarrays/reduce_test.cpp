@@ -64,8 +64,6 @@ void SetBlock(const BlockCase& c, size_t dim, const Shape<V>& s, Ix<V>& lo, Ix<V
 
 }  // namespace
 
-template <class V>
-class NumArray : public ::testing::Test {};
 TYPED_TEST_SUITE(NumArray, NumericRanks, ArrayNames);
 
 // ---- CountValues, CountTrueCellsOfArray -----------------------------------------

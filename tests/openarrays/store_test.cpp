@@ -63,8 +63,6 @@ ArrayFile ReadArrayFile(const std::string& path) {
 
 }  // namespace
 
-template <class V>
-class NumArray : public ::testing::Test {};
 TYPED_TEST_SUITE(NumArray, NumericRanks, ArrayNames);
 
 TYPED_TEST(NumArray, StoreArrayWritesAFileThatReadsBackExactly) {
