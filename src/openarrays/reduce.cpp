@@ -73,37 +73,71 @@ int32_t CountTrueImpl(const V& a) {
   return static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
 }
 
-// Strict comparison from the first element on: x > m ? x : m keeps the first
-// of equal values, passes over a later NaN and keeps a NaN start value.
+// Running extremes of a row, continued from mn and mx, with the result of
+// the sequential scan "x < mn ? x : mn" (and "x > mx ? x : mx"): the first of
+// equal values is kept, a NaN is passed over, a NaN start value stays. Four
+// independent lanes, each started at the running value, shorten the
+// dependency chains and let the compiler use packed min/max instructions;
+// combined with the same strict comparisons they give the sequential value.
+// Only the sign of a zero result can depend on the lane order (-0 == +0), so
+// a row whose extreme is zero is scanned again sequentially.
+template <bool WantMin, bool WantMax, class T>
+void RowExtremes(const T* p, size_t n, T& mn, T& mx) {
+  T lo[4] = {mn, mn, mn, mn}, hi[4] = {mx, mx, mx, mx};
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    for (size_t k = 0; k < 4; ++k) {
+      if constexpr (WantMin) lo[k] = p[i + k] < lo[k] ? p[i + k] : lo[k];
+      if constexpr (WantMax) hi[k] = p[i + k] > hi[k] ? p[i + k] : hi[k];
+    }
+  }
+  for (; i < n; ++i) {
+    if constexpr (WantMin) lo[0] = p[i] < lo[0] ? p[i] : lo[0];
+    if constexpr (WantMax) hi[0] = p[i] > hi[0] ? p[i] : hi[0];
+  }
+  T l = lo[0], h = hi[0];
+  for (size_t k = 1; k < 4; ++k) {
+    l = lo[k] < l ? lo[k] : l;
+    h = hi[k] > h ? hi[k] : h;
+  }
+  if constexpr (std::is_floating_point_v<T>) {
+    if ((WantMin && l == 0) || (WantMax && h == 0)) {
+      l = mn;
+      h = mx;
+      for (i = 0; i < n; ++i) {
+        l = p[i] < l ? p[i] : l;
+        h = p[i] > h ? p[i] : h;
+      }
+    }
+  }
+  if constexpr (WantMin) mn = l;
+  if constexpr (WantMax) mx = h;
+}
+
+template <class T>
+void MinMaxOfRow(const T* p, size_t n, T& mn, T& mx) {
+  RowExtremes<true, true>(p, n, mn, mx);
+}
+
+// The largest element, comparing strictly from the first element on.
 template <class V>
 ElemOf<V> MaxImpl(const V& a) {
   using T = ElemOf<V>;
   Dims<RankOf<V>> d{};
   if (Measure(a, d) != kOk) return MaxStart<T>();
-  T m = FirstElem(a);
-  ForRows(
-      [&m](const auto& r) {
-        T v = m;
-        for (const T x : r) v = x > v ? x : v;
-        m = v;
-      },
-      a);
+  T unused = 0, m = FirstElem(a);
+  ForRows([&](const auto& r) { RowExtremes<false, true>(r.data(), r.size(), unused, m); }, a);
   return m;
 }
 
+// The smallest element, comparing strictly from the first element on.
 template <class V>
 ElemOf<V> MinImpl(const V& a) {
   using T = ElemOf<V>;
   Dims<RankOf<V>> d{};
   if (Measure(a, d) != kOk) return MinStart<T>();
-  T m = FirstElem(a);
-  ForRows(
-      [&m](const auto& r) {
-        T v = m;
-        for (const T x : r) v = x < v ? x : v;
-        m = v;
-      },
-      a);
+  T m = FirstElem(a), unused = 0;
+  ForRows([&](const auto& r) { RowExtremes<true, false>(r.data(), r.size(), m, unused); }, a);
   return m;
 }
 
@@ -130,17 +164,6 @@ int32_t MaxPosImpl(const V& a, Bounds<RankOf<V>>& ix) {
   }
   ix = at;
   return m;
-}
-
-template <class T>
-void MinMaxOfRow(const T* p, size_t n, T& mn, T& mx) {
-  T lo = mn, hi = mx;
-  for (size_t i = 0; i < n; ++i) {
-    lo = p[i] < lo ? p[i] : lo;
-    hi = p[i] > hi ? p[i] : hi;
-  }
-  mn = lo;
-  mx = hi;
 }
 
 template <class V, class T>

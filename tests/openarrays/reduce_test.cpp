@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "oa_support.h"
@@ -162,6 +163,40 @@ TEST(Extremes, ListedCasesAndPositions) {
   // NaN: a later NaN is passed over, a NaN first element stays.
   EXPECT_EQ(MaxArray(TDoubleArray{1, std::nan(""), 3}), 3);
   EXPECT_TRUE(std::isnan(MinArray(TDoubleArray{std::nan(""), 1})));
+}
+
+// The definition is a sequential scan with strict comparisons from the
+// first element: the first of equal values wins (visible only in the sign of
+// a zero), later NaNs are passed over, a NaN first element stays.
+TEST(Extremes, AgreeWithTheSequentialScan) {
+  const double nan = std::nan("");
+  const TDouble2DArray zeros = {{1, 0.0, 2, 3, -0.0, 5, 6, 7, 8}, {4, -0.0, 0.0}};
+  EXPECT_FALSE(std::signbit(MinArray(zeros)));  // +0 comes first
+  const TDouble2DArray negZeros = {{1, -0.0, 2, 3, 0.0, 5, 6, 7, 8}};
+  EXPECT_TRUE(std::signbit(MinArray(negZeros)));
+  double mn = 9, mx = 9;
+  ASSERT_EQ(MinMaxArray(TDoubleArray{-1, -0.0, -3, -4, 0.0, -2}, mn, mx), 0);
+  EXPECT_TRUE(std::signbit(mx));
+
+  RandSeed(zel_test::TestSeed());
+  for (int trial = 0; trial < 400; ++trial) {
+    TDouble2DArray a(1 + Random(3), TDoubleArray(Random(14)));
+    if (a[0].empty()) a[0].push_back(1);
+    for (auto& r : a) r.resize(a[0].size());
+    for (auto& r : a)
+      for (double& x : r) x = Random(9) == 0 ? nan : Random(7) - 3.0 + (Random(2) ? 0.0 : -0.0);
+    double lo = a[0][0], hi = a[0][0];
+    for (const auto& r : a)
+      for (double x : r) {
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+      }
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0 || (x != x && y != y); };
+    EXPECT_TRUE(same(MinArray(a), lo)) << MinArray(a) << " " << lo;
+    EXPECT_TRUE(same(MaxArray(a), hi)) << MaxArray(a) << " " << hi;
+    ASSERT_EQ(MinMaxArray(a, mn, mx), 0);
+    EXPECT_TRUE(same(mn, lo) && same(mx, hi));
+  }
 }
 
 TEST(MinMaxArray, OpenArrayForm) {
