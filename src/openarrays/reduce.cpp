@@ -4,6 +4,7 @@
 #include "zelnumkit/openarrays/reduce.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <span>
 #include <type_traits>
 
+#include "common/stats_kernels.h"
 #include "openarrays/nested.h"
 #include "zelnumkit/base/univconst.h"
 
@@ -239,26 +241,16 @@ int32_t MinMaxRangeImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<Ra
   return kOk;
 }
 
-// Sum of a block: doubles in four interleaved partial sums per row (shorter
-// dependency chains; the order is fixed, so results are reproducible),
-// integers exactly in 64 bits.
+// Sum of a block: the part of each innermost array by the library's
+// pairwise summation (common/stats_kernels.h), the row sums added in index
+// order; integers exactly in 64 bits.
 template <class V>
 double BlockSum(const V& a, const Dims<RankOf<V>>& start, const Dims<RankOf<V>>& count) {
   using T = ElemOf<V>;
   if constexpr (std::is_same_v<T, double>) {
     double total = 0;
     ForBlockRows(a, start, count, [&total](const auto& r, size_t first, size_t n) {
-      const double* p = r.data() + first;
-      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      size_t i = 0;
-      for (; i + 4 <= n; i += 4) {
-        s0 += p[i];
-        s1 += p[i + 1];
-        s2 += p[i + 2];
-        s3 += p[i + 3];
-      }
-      for (; i < n; ++i) s0 += p[i];
-      total += (s0 + s1) + (s2 + s3);
+      total += Zel_internal::SumOf(r.data() + first, n);
     });
     return total;
   } else {
@@ -273,19 +265,16 @@ double BlockSum(const V& a, const Dims<RankOf<V>>& start, const Dims<RankOf<V>>&
   }
 }
 
-// Sum of squared deviations from mean over a block (second pass of the
-// two-pass variance, which avoids the cancellation of sum x^2 - n mean^2).
+// Sum of squared deviations from mean over a block: the second pass of the
+// two-pass variance, which avoids the cancellation of sum x^2 - n mean^2.
 template <class V>
 double BlockSquares(const V& a, const Dims<RankOf<V>>& start, const Dims<RankOf<V>>& count, double mean) {
   double total = 0;
   ForBlockRows(a, start, count, [&total, mean](const auto& r, size_t first, size_t n) {
-    const auto* p = r.data() + first;
-    double s = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const double e = static_cast<double>(p[i]) - mean;
-      s += e * e;
-    }
-    total += s;
+    total += Zel_internal::PairwiseSums<1>(r.data() + first, n, [mean](double x) {
+      const double e = x - mean;
+      return std::array<double, 1>{e * e};
+    })[0];
   });
   return total;
 }
