@@ -1,11 +1,12 @@
 #include "zelnumkit/platform/numtext.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
+
+#include "common/parse_double.h"
 
 namespace Zel_platform {
 
@@ -99,13 +100,8 @@ bool TryStrToFloat(std::string_view Text, double& Value) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
   if (r.ptr != s.data() + s.size()) return false;
   if (r.ec == std::errc::result_out_of_range) {
-    // Tiny magnitudes round to zero or a subnormal; huge ones are rejected.
-    double probe = 0;
-    const std::string tmp(s);
-    char* end = nullptr;
-    probe = std::strtod(tmp.c_str(), &end);
-    if (std::isinf(probe)) return false;
-    v = probe;
+    // Tiny magnitudes round to zero; huge ones are rejected (locale-free).
+    if (!Zel_internal::ParseDecimalDouble(s, v)) return false;
   } else if (r.ec != std::errc()) {
     return false;
   }

@@ -222,6 +222,10 @@ TEST(NumText, IndependentOfTheProcessLocale) {
   EXPECT_TRUE(TryStrToFloat("2.75", v));
   EXPECT_EQ(v, 2.75);
   EXPECT_FALSE(TryStrToFloat("2,75", v));
+  // Magnitudes below the double range read as 0 also under this locale.
+  EXPECT_TRUE(TryStrToFloat("1.5e-400", v));
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(TryStrToFloat("1.5e400", v));
 }
 
 TEST(Streams, MemoryStreamReadsWritesAndSeeks) {
