@@ -4,3 +4,4 @@
 /// plane geometry of points and segments.
 
 #include "zelnumkit/math1/helpers.h"
+#include "zelnumkit/math1/numtext.h"
