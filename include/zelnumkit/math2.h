@@ -4,4 +4,5 @@
 /// polygon geometry.
 
 #include "zelnumkit/math2/errors.h"
+#include "zelnumkit/math2/exprcheck.h"
 #include "zelnumkit/math2/fishq.h"
