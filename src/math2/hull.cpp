@@ -1,0 +1,277 @@
+// Convex hull of points in the plane by angular sorting around the
+// centroid and elimination of concave points (a Graham scan whose pivot is
+// the centroid; R. L. Graham, "An efficient algorithm for determining the
+// convex hull of a finite planar set", Inf. Proc. Letters 1, 1972).
+//
+//  1. Centroid c; per point the offset (x - cx, y - cy) and its direction
+//     angle measured from straight down (AngleToXAxis + pi/2, mod 2 pi).
+//  2. Rows sorted by angle (comb sort of the rows, shrink factor 1.3).
+//  3. Same-direction pruning: of points within 1e-4 rad of each other only
+//     the farthest from c survives.
+//  4. Concave-point elimination, 2n steps: a triple (i1, i2, i3) of the
+//     surviving rows walks around the ring; i2 is dropped when it lies on
+//     c's side of the chord i1-i3 (or on it), and the walk then steps back.
+//
+// Guards that make it terminate with the right hull on degenerate input:
+// the pruning of one row compares it with every other row at most once (so
+// points that all lie in one direction no longer loop forever); points that
+// all coincide or all lie on one line give that point or the two end points
+// directly; the walk starts at the first three surviving rows (a pruned
+// copy of a vertex as chord end would remove the vertex itself) and stops
+// when fewer than 3 points are left.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <numbers>
+#include <queue>
+#include <vector>
+
+#include "common/geometry_inline.h"
+#include "zelnumkit/math2/polygon.h"
+
+namespace Zel_math2 {
+
+namespace {
+
+constexpr double kSameDirection = 1e-4;
+
+struct Rows {
+  std::vector<double> x, y, angle;  // centroid-relative offsets and direction
+  std::vector<int32_t> index;       // position of the point in the input
+};
+
+// Comb sort of the rows by angle, ascending: the gap starts at n - 1 and
+// shrinks by 1.3 before every pass, pairs (i, i + gap) out of order are
+// exchanged (equal keys never), until a pass with gap 1 exchanges nothing.
+void SortRowsByAngle(Rows& r) {
+  const size_t n = r.angle.size();
+  if (n < 2) return;
+  size_t gap = n - 1;
+  bool swapped = true;
+  while (gap > 1 || swapped) {
+    gap = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(gap) / 1.3));
+    swapped = false;
+    for (size_t i = 0; i + gap < n; ++i) {
+      if (r.angle[i] > r.angle[i + gap]) {
+        std::swap(r.angle[i], r.angle[i + gap]);
+        std::swap(r.x[i], r.x[i + gap]);
+        std::swap(r.y[i], r.y[i + gap]);
+        std::swap(r.index[i], r.index[i + gap]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+// The pruning as defined, row by row: for each unmarked row p, walk q over
+// the following rows (cyclically, at most once round) while q's angle is
+// within 1e-4 of p's; mark p when q is farther from the centroid, else q.
+void PruneDirect(const std::vector<double>& a, const std::vector<double>& d2, std::vector<char>& marked) {
+  const size_t n = a.size();
+  for (size_t p = 0; p < n; ++p) {
+    if (marked[p]) continue;
+    for (size_t q = (p + 1) % n; q != p && std::fabs(a[p] - a[q]) < kSameDirection; q = (q + 1) % n) {
+      if (d2[q] > d2[p])
+        marked[p] = 1;
+      else
+        marked[q] = 1;
+    }
+  }
+}
+
+// The same marks in O(n log n) for sorted, finite angles whose spread
+// exceeds 2e-4 (then no window wraps round the ring; 3e-4 is required to
+// stay clear of rounding): the window of p is the
+// run of following rows with angle < angle(p) + 1e-4, its end moves only
+// forward. p is marked when the window's largest distance exceeds p's (a
+// sliding-window maximum); the unmarked rows of the window not farther than
+// p are marked (a min-heap of the unmarked rows in the window).
+void PruneFast(const std::vector<double>& a, const std::vector<double>& d2, std::vector<char>& marked) {
+  const size_t n = a.size();
+  std::deque<size_t> maxq;  // indices in (p, end) with decreasing d2
+  using Item = std::pair<double, size_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
+  std::vector<char> inWindow(n, 0);
+  size_t end = 0;  // first row after the current window
+  for (size_t p = 0; p < n; ++p) {
+    inWindow[p] = 0;
+    while (!maxq.empty() && maxq.front() <= p) maxq.pop_front();
+    if (end <= p) end = p + 1;
+    while (end < n && std::fabs(a[p] - a[end]) < kSameDirection) {
+      while (!maxq.empty() && d2[maxq.back()] <= d2[end]) maxq.pop_back();
+      maxq.push_back(end);
+      if (!marked[end]) {
+        heap.push({d2[end], end});
+        inWindow[end] = 1;
+      }
+      ++end;
+    }
+    if (marked[p]) continue;
+    if (!maxq.empty() && d2[maxq.front()] > d2[p]) marked[p] = 1;
+    while (!heap.empty() && (!inWindow[heap.top().second] || heap.top().first <= d2[p])) {
+      const size_t q = heap.top().second;
+      heap.pop();
+      if (inWindow[q]) {
+        marked[q] = 1;
+        inWindow[q] = 0;
+      }
+    }
+  }
+}
+
+// Position-ordered ring of the unmarked rows with O(1) removal. A removed
+// row keeps its links, so the next or previous unmarked row of any
+// position is found by following them.
+struct Ring {
+  std::vector<size_t> next, prev;
+  const std::vector<char>& marked;
+
+  explicit Ring(const std::vector<char>& m) : next(m.size()), prev(m.size()), marked(m) {
+    const size_t n = m.size();
+    // Links of every row to the nearest unmarked rows after and before it.
+    size_t last = n;
+    for (size_t k = 0; k < 2 * n; ++k) {
+      const size_t i = (2 * n - 1 - k) % n;
+      if (last != n) next[i] = last;
+      if (!m[i]) last = i;
+    }
+    last = n;
+    for (size_t k = 0; k < 2 * n; ++k) {
+      const size_t i = k % n;
+      if (last != n) prev[i] = last;
+      if (!m[i]) last = i;
+    }
+  }
+  void Remove(size_t i) {
+    next[prev[i]] = next[i];
+    prev[next[i]] = prev[i];
+  }
+  size_t Next(size_t i) const {
+    size_t j = next[i];
+    for (size_t k = 0; marked[j] && k < next.size(); ++k) j = next[j];
+    return j;
+  }
+  size_t Prev(size_t i) const {
+    size_t j = prev[i];
+    for (size_t k = 0; marked[j] && k < prev.size(); ++k) j = prev[j];
+    return j;
+  }
+};
+
+}  // namespace
+
+TPDblArray Convex2DHull(const TPDblArray& Points) {
+  const size_t n = Points.size();
+  if (n <= 3) return Points;
+
+  double sx = 0, sy = 0;
+  for (const TPointDouble& p : Points) {
+    sx += p.x;
+    sy += p.y;
+  }
+  const double cx = sx / static_cast<double>(n), cy = sy / static_cast<double>(n);
+
+  Rows r;
+  r.x.resize(n);
+  r.y.resize(n);
+  r.angle.resize(n);
+  r.index.resize(n);
+  constexpr double pi = std::numbers::pi;
+  for (size_t i = 0; i < n; ++i) {
+    const double dx = Points[i].x - cx, dy = Points[i].y - cy;
+    double a = Zel_internal::DirectionAngle(dx, dy) + pi / 2;
+    if (a > 2 * pi) a -= 2 * pi;
+    r.x[i] = dx;
+    r.y[i] = dy;
+    r.angle[i] = a;
+    r.index[i] = static_cast<int32_t>(i);
+  }
+  SortRowsByAngle(r);
+
+  std::vector<double> d2(n);
+  bool finite = true;
+  for (size_t i = 0; i < n; ++i) {
+    d2[i] = r.x[i] * r.x[i] + r.y[i] * r.y[i];
+    finite = finite && std::isfinite(r.angle[i]) && !std::isnan(d2[i]);
+  }
+
+  // Points that all coincide or all lie on one line through the centroid:
+  // the hull is the point, or the two end points, in angular order. The
+  // test is exact up to rounding (relative 1e-12 of the cross product).
+  size_t far = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (d2[i] > d2[far]) far = i;
+  if (finite) {
+    bool collinear = true;
+    const double ux = r.x[far], uy = r.y[far];
+    for (size_t i = 0; i < n && collinear; ++i) {
+      const double cr = ux * r.y[i] - uy * r.x[i];
+      collinear = std::fabs(cr) <= 1e-12 * (std::fabs(ux * r.y[i]) + std::fabs(uy * r.x[i]));
+    }
+    if (collinear) {
+      if (d2[far] == 0) return {Points[static_cast<size_t>(r.index[0])]};
+      size_t lo = 0, hi = 0;
+      double dlo = 0, dhi = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const double t = ux * r.x[i] + uy * r.y[i];
+        if (i == 0 || t < dlo) dlo = t, lo = i;
+        if (i == 0 || t > dhi) dhi = t, hi = i;
+      }
+      if (lo > hi) std::swap(lo, hi);
+      const TPointDouble& a = Points[static_cast<size_t>(r.index[lo])];
+      const TPointDouble& b = Points[static_cast<size_t>(r.index[hi])];
+      if (lo == hi || (a.x == b.x && a.y == b.y)) return {a};
+      return {a, b};
+    }
+  }
+
+  std::vector<char> marked(n, 0);
+  if (finite && r.angle[n - 1] - r.angle[0] >= 3 * kSameDirection)
+    PruneFast(r.angle, d2, marked);
+  else
+    PruneDirect(r.angle, d2, marked);
+
+  size_t left = static_cast<size_t>(std::count(marked.begin(), marked.end(), 0));
+  if (left >= 3) {
+    Ring ring(marked);
+    // Is i2 on the centroid's side of the chord i1-i3, or on it? The chord
+    // y = k x + d0 and the parallel through i2 cut the axis x = 0 at d0 and
+    // d2; inside when |d2| <= |d0|.
+    const auto inside = [&](size_t i1, size_t i2, size_t i3) {
+      const double x1 = r.x[i1], y1 = r.y[i1], x2 = r.x[i2], y2 = r.y[i2], x3 = r.x[i3], y3 = r.y[i3];
+      if (x1 != x3) {
+        const double k = (y1 - y3) / (x1 - x3);
+        return std::fabs(y2 - k * x2) <= std::fabs(y1 - k * x1);
+      }
+      return (y1 - y3) * (x1 - x2) <= 0;
+    };
+    // The walk starts at the first three rows that survived the pruning.
+    const size_t i0 = marked[0] ? ring.Next(0) : 0;
+    size_t i1 = i0, i2 = ring.Next(i1), i3 = ring.Next(i2);
+    for (size_t step = 0; step < 2 * n && left >= 3; ++step) {
+      if (inside(i1, i2, i3)) {
+        if (!marked[i2]) {
+          marked[i2] = 1;
+          ring.Remove(i2);
+          --left;
+        }
+        i2 = i1;
+        i1 = ring.Prev(i1);
+      } else {
+        i1 = i2;
+        i2 = i3;
+        i3 = ring.Next(i3);
+      }
+    }
+  }
+
+  TPDblArray hull;
+  hull.reserve(left);
+  for (size_t i = 0; i < n; ++i)
+    if (!marked[i]) hull.push_back(Points[static_cast<size_t>(r.index[i])]);
+  return hull;
+}
+
+}  // namespace Zel_math2
