@@ -4,11 +4,13 @@
 /// nominates all module namespaces (zel::TVector, zel::Hex, ...).
 
 #include "zelnumkit/base.h"
+#include "zelnumkit/complex.h"
 #include "zelnumkit/math1.h"
 #include "zelnumkit/math2.h"
 #include "zelnumkit/matrix.h"
 #include "zelnumkit/openarrays.h"
 #include "zelnumkit/platform.h"
+#include "zelnumkit/sline.h"
 #include "zelnumkit/statis.h"
 #include "zelnumkit/vector.h"
 
@@ -26,5 +28,7 @@ using namespace Zel_math2;
 using namespace Zel_matrix;
 using namespace Zel_openarrays;
 using namespace Zel_statis;
+using namespace Zel_complex;
+using namespace Zel_sline;
 using namespace Zel_vector;
 }  // namespace zel
