@@ -5,7 +5,8 @@
 //
 //  1. Centroid c; per point the offset (x - cx, y - cy) and its direction
 //     angle measured from straight down (AngleToXAxis + pi/2, mod 2 pi).
-//  2. Rows sorted by angle (comb sort of the rows, shrink factor 1.3).
+//  2. Rows of a working TMatrix sorted by angle (TMatrix::SortRows: comb
+//     sort, one ProcStat step per pass).
 //  3. Same-direction pruning: of points within 1e-4 rad of each other only
 //     the farthest from c survives.
 //  4. Concave-point elimination, 2n steps: a triple (i1, i2, i3) of the
@@ -30,6 +31,7 @@
 
 #include "common/geometry_inline.h"
 #include "zelnumkit/math2/polygon.h"
+#include "zelnumkit/matrix/tmatrix.h"
 
 namespace Zel_math2 {
 
@@ -37,39 +39,11 @@ namespace {
 
 constexpr double kSameDirection = 1e-4;
 
-struct Rows {
-  std::vector<double> x, y, angle;  // centroid-relative offsets and direction
-  std::vector<int32_t> index;       // position of the point in the input
-};
-
-// Comb sort of the rows by angle, ascending: the gap starts at n - 1 and
-// shrinks by 1.3 before every pass, pairs (i, i + gap) out of order are
-// exchanged (equal keys never), until a pass with gap 1 exchanges nothing.
-void SortRowsByAngle(Rows& r) {
-  const size_t n = r.angle.size();
-  if (n < 2) return;
-  size_t gap = n - 1;
-  bool swapped = true;
-  while (gap > 1 || swapped) {
-    gap = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(gap) / 1.3));
-    swapped = false;
-    for (size_t i = 0; i + gap < n; ++i) {
-      if (r.angle[i] > r.angle[i + gap]) {
-        std::swap(r.angle[i], r.angle[i + gap]);
-        std::swap(r.x[i], r.x[i + gap]);
-        std::swap(r.y[i], r.y[i + gap]);
-        std::swap(r.index[i], r.index[i + gap]);
-        swapped = true;
-      }
-    }
-  }
-}
-
 // The pruning as defined, row by row: for each unmarked row p, walk q over
 // the following rows (cyclically, at most once round) while q's angle is
 // within 1e-4 of p's; mark p when q is farther from the centroid, else q.
-void PruneDirect(const std::vector<double>& a, const std::vector<double>& d2, std::vector<char>& marked) {
-  const size_t n = a.size();
+void PruneDirect(const double* a, const std::vector<double>& d2, std::vector<char>& marked) {
+  const size_t n = d2.size();
   for (size_t p = 0; p < n; ++p) {
     if (marked[p]) continue;
     for (size_t q = (p + 1) % n; q != p && std::fabs(a[p] - a[q]) < kSameDirection; q = (q + 1) % n) {
@@ -88,8 +62,8 @@ void PruneDirect(const std::vector<double>& a, const std::vector<double>& d2, st
 // forward. p is marked when the window's largest distance exceeds p's (a
 // sliding-window maximum); the unmarked rows of the window not farther than
 // p are marked (a min-heap of the unmarked rows in the window).
-void PruneFast(const std::vector<double>& a, const std::vector<double>& d2, std::vector<char>& marked) {
-  const size_t n = a.size();
+void PruneFast(const double* a, const std::vector<double>& d2, std::vector<char>& marked) {
+  const size_t n = d2.size();
   std::deque<size_t> maxq;  // indices in (p, end) with decreasing d2
   using Item = std::pair<double, size_t>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
@@ -165,6 +139,7 @@ struct Ring {
 TPDblArray Convex2DHull(const TPDblArray& Points) {
   const size_t n = Points.size();
   if (n <= 3) return Points;
+  if (n > static_cast<size_t>(INT32_MAX)) throw EZELMath2Error("Convex2DHull: not enough memory on heap");
 
   double sx = 0, sy = 0;
   for (const TPointDouble& p : Points) {
@@ -173,28 +148,38 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
   }
   const double cx = sx / static_cast<double>(n), cy = sy / static_cast<double>(n);
 
-  Rows r;
-  r.x.resize(n);
-  r.y.resize(n);
-  r.angle.resize(n);
-  r.index.resize(n);
+  // Working matrix, one row per point: x - cx, y - cy, the direction angle
+  // and the point's position in the input (to return the input points).
+  const auto rows = static_cast<int32_t>(n);
+  Zel_matrix::TMatrix m;
+  try {
+    m.Resize(4, rows);
+  } catch (const Zel_matrix::EZELMatrixError&) {
+    throw EZELMath2Error("Convex2DHull: not enough memory on heap");
+  }
   constexpr double pi = std::numbers::pi;
-  for (size_t i = 0; i < n; ++i) {
-    const double dx = Points[i].x - cx, dy = Points[i].y - cy;
+  for (int32_t i = 0; i < rows; ++i) {
+    const TPointDouble& p = Points[static_cast<size_t>(i)];
+    const double dx = p.x - cx, dy = p.y - cy;
     double a = Zel_internal::DirectionAngle(dx, dy) + pi / 2;
     if (a > 2 * pi) a -= 2 * pi;
-    r.x[i] = dx;
-    r.y[i] = dy;
-    r.angle[i] = a;
-    r.index[i] = static_cast<int32_t>(i);
+    m.SetVal(1, i + 1, dx);
+    m.SetVal(2, i + 1, dy);
+    m.SetVal(3, i + 1, a);
+    m.SetVal(4, i + 1, static_cast<double>(i));
   }
-  SortRowsByAngle(r);
+  m.SortRows(3, true, 0, 0, 0, 0);
+  const double* rx = m.Data();
+  const double* ry = rx + n;
+  const double* angle = ry + n;
+  const double* index = angle + n;
+  const auto point = [&](size_t row) -> const TPointDouble& { return Points[static_cast<size_t>(index[row])]; };
 
   std::vector<double> d2(n);
   bool finite = true;
   for (size_t i = 0; i < n; ++i) {
-    d2[i] = r.x[i] * r.x[i] + r.y[i] * r.y[i];
-    finite = finite && std::isfinite(r.angle[i]) && !std::isnan(d2[i]);
+    d2[i] = rx[i] * rx[i] + ry[i] * ry[i];
+    finite = finite && std::isfinite(angle[i]) && !std::isnan(d2[i]);
   }
 
   // Points that all coincide or all lie on one line through the centroid:
@@ -205,33 +190,34 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
     if (d2[i] > d2[far]) far = i;
   if (finite) {
     bool collinear = true;
-    const double ux = r.x[far], uy = r.y[far];
+    const double ux = rx[far], uy = ry[far];
     for (size_t i = 0; i < n && collinear; ++i) {
-      const double cr = ux * r.y[i] - uy * r.x[i];
-      collinear = std::fabs(cr) <= 1e-12 * (std::fabs(ux * r.y[i]) + std::fabs(uy * r.x[i]));
+      const double cr = ux * ry[i] - uy * rx[i];
+      collinear = std::fabs(cr) <= 1e-12 * (std::fabs(ux * ry[i]) + std::fabs(uy * rx[i]));
     }
     if (collinear) {
-      if (d2[far] == 0) return {Points[static_cast<size_t>(r.index[0])]};
+      if (d2[far] == 0) return {point(0)};
       size_t lo = 0, hi = 0;
       double dlo = 0, dhi = 0;
       for (size_t i = 0; i < n; ++i) {
-        const double t = ux * r.x[i] + uy * r.y[i];
+        const double t = ux * rx[i] + uy * ry[i];
         if (i == 0 || t < dlo) dlo = t, lo = i;
         if (i == 0 || t > dhi) dhi = t, hi = i;
       }
       if (lo > hi) std::swap(lo, hi);
-      const TPointDouble& a = Points[static_cast<size_t>(r.index[lo])];
-      const TPointDouble& b = Points[static_cast<size_t>(r.index[hi])];
+      const TPointDouble& a = point(lo);
+      const TPointDouble& b = point(hi);
       if (lo == hi || (a.x == b.x && a.y == b.y)) return {a};
       return {a, b};
     }
   }
 
+  // Removal marks, one per row.
   std::vector<char> marked(n, 0);
-  if (finite && r.angle[n - 1] - r.angle[0] >= 3 * kSameDirection)
-    PruneFast(r.angle, d2, marked);
+  if (finite && angle[n - 1] - angle[0] >= 3 * kSameDirection)
+    PruneFast(angle, d2, marked);
   else
-    PruneDirect(r.angle, d2, marked);
+    PruneDirect(angle, d2, marked);
 
   size_t left = static_cast<size_t>(std::count(marked.begin(), marked.end(), 0));
   if (left >= 3) {
@@ -240,7 +226,7 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
     // y = k x + d0 and the parallel through i2 cut the axis x = 0 at d0 and
     // d2; inside when |d2| <= |d0|.
     const auto inside = [&](size_t i1, size_t i2, size_t i3) {
-      const double x1 = r.x[i1], y1 = r.y[i1], x2 = r.x[i2], y2 = r.y[i2], x3 = r.x[i3], y3 = r.y[i3];
+      const double x1 = rx[i1], y1 = ry[i1], x2 = rx[i2], y2 = ry[i2], x3 = rx[i3], y3 = ry[i3];
       if (x1 != x3) {
         const double k = (y1 - y3) / (x1 - x3);
         return std::fabs(y2 - k * x2) <= std::fabs(y1 - k * x1);
@@ -270,7 +256,7 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
   TPDblArray hull;
   hull.reserve(left);
   for (size_t i = 0; i < n; ++i)
-    if (!marked[i]) hull.push_back(Points[static_cast<size_t>(r.index[i])]);
+    if (!marked[i]) hull.push_back(point(i));
   return hull;
 }
 

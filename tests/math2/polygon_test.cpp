@@ -246,3 +246,18 @@ TEST(ConvexHull, ManyPointsOnFewRays) {
   const TPDblArray h = Convex2DHull(pts);
   ExpectHull(pts, h, "diagonals");
 }
+
+TEST(ConvexHull, ReportsOneProgressStepPerSortPass) {
+  // The five points sort in four comb-sort passes (gaps 3, 2, 1, 1), worked
+  // out by hand from their angles 7pi/4, pi/4, 3pi/4, 5pi/4, 2pi.
+  int calls = 0;
+  MathFeedBackProc = [&](double) { ++calls; };
+  const double before = ProcStat.load();
+  Convex2DHull({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}});
+  const double steps = ProcStat.load() - before;
+  MathFeedBackProc = nullptr;
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(calls, 4);
+  Convex2DHull({{0, 0}, {1, 0}, {1, 1}});  // three points: no sort
+  EXPECT_EQ(ProcStat.load() - before, 4);
+}

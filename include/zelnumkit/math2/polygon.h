@@ -65,7 +65,11 @@ ZEL_EXPORT bool PointIsInsideConvexHull(double x, double y, const TPDblArray& Hu
 /// points the first; points on a hull edge are dropped. The hull of points
 /// that all coincide is that one point, of collinear points (to a relative
 /// 1e-12) its two end points. Hull vertices are the input points themselves
-/// (bit for bit). O(n log n) for points in general position.
+/// (bit for bit). The points are sorted by direction in a working
+/// TMatrix: every pass of its row sort adds 1 to ProcStat and calls
+/// MathFeedBackProc (no pass for up to 3 points). O(n log n) for points in
+/// general position. Raises EZELMath2Error "Convex2DHull: not enough memory
+/// on heap" when the working storage cannot be allocated.
 ZEL_EXPORT TPDblArray Convex2DHull(const TPDblArray& Points);
 
 }  // namespace Zel_math2
