@@ -105,18 +105,19 @@ struct Ring {
   explicit Ring(const std::vector<char>& m) : next(m.size()), prev(m.size()), marked(m) {
     const size_t n = m.size();
     // Links of every row to the nearest unmarked rows after and before it.
+    // Two sweeps each way cover the wrap-around.
     size_t last = n;
-    for (size_t k = 0; k < 2 * n; ++k) {
-      const size_t i = (2 * n - 1 - k) % n;
-      if (last != n) next[i] = last;
-      if (!m[i]) last = i;
-    }
+    for (int sweep = 0; sweep < 2; ++sweep)
+      for (size_t i = n; i-- > 0;) {
+        if (last != n) next[i] = last;
+        if (!m[i]) last = i;
+      }
     last = n;
-    for (size_t k = 0; k < 2 * n; ++k) {
-      const size_t i = k % n;
-      if (last != n) prev[i] = last;
-      if (!m[i]) last = i;
-    }
+    for (int sweep = 0; sweep < 2; ++sweep)
+      for (size_t i = 0; i < n; ++i) {
+        if (last != n) prev[i] = last;
+        if (!m[i]) last = i;
+      }
   }
   void Remove(size_t i) {
     next[prev[i]] = next[i];
@@ -148,32 +149,35 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
   }
   const double cx = sx / static_cast<double>(n), cy = sy / static_cast<double>(n);
 
-  // Working matrix, one row per point: x - cx, y - cy, the direction angle
-  // and the point's position in the input (to return the input points).
+  // Working matrix, one row per point: the direction angle and the
+  // point's position in the input. Only these two columns move in the sort;
+  // the offsets from the centroid are taken afterwards in sorted order.
   const auto rows = static_cast<int32_t>(n);
   Zel_matrix::TMatrix m;
   try {
-    m.Resize(4, rows);
+    m.Resize(2, rows);
   } catch (const Zel_matrix::EZELMatrixError&) {
     throw EZELMath2Error("Convex2DHull: not enough memory on heap");
   }
   constexpr double pi = std::numbers::pi;
   for (int32_t i = 0; i < rows; ++i) {
     const TPointDouble& p = Points[static_cast<size_t>(i)];
-    const double dx = p.x - cx, dy = p.y - cy;
-    double a = Zel_internal::DirectionAngle(dx, dy) + pi / 2;
+    double a = Zel_internal::DirectionAngle(p.x - cx, p.y - cy) + pi / 2;
     if (a > 2 * pi) a -= 2 * pi;
-    m.SetVal(1, i + 1, dx);
-    m.SetVal(2, i + 1, dy);
-    m.SetVal(3, i + 1, a);
-    m.SetVal(4, i + 1, static_cast<double>(i));
+    m.SetVal(1, i + 1, a);
+    m.SetVal(2, i + 1, static_cast<double>(i));
   }
-  m.SortRows(3, true, 0, 0, 0, 0);
-  const double* rx = m.Data();
-  const double* ry = rx + n;
-  const double* angle = ry + n;
+  m.SortRows(1, true, 0, 0, 0, 0);
+  const double* angle = m.Data();
   const double* index = angle + n;
   const auto point = [&](size_t row) -> const TPointDouble& { return Points[static_cast<size_t>(index[row])]; };
+  std::vector<double> rxv(n), ryv(n);
+  for (size_t i = 0; i < n; ++i) {
+    rxv[i] = point(i).x - cx;
+    ryv[i] = point(i).y - cy;
+  }
+  const double* rx = rxv.data();
+  const double* ry = ryv.data();
 
   std::vector<double> d2(n);
   bool finite = true;
