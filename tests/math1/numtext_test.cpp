@@ -301,12 +301,25 @@ TEST(CalcScalePars, StepsFirstTickAndSubticks) {
 }
 
 TEST(CalcScalePars, TerminatesWhenTheStepIsBelowTheResolution) {
+  // Steps far below the spacing of doubles near a: adding the step to the
+  // first tick no longer changes it, while the tick is still below a (found
+  // by a search in Python; the stepping loop never ended for them).
+  struct Case {
+    double a, b;
+    int n;
+  } cases[] = {{6.958328667684466e+16, 6.958328667684468e+16, 100},
+               {3.4570041470875904e+16, 3.4570041470875972e+16, 1000000},
+               {8.375779756625744e+16, 8.37577975662575e+16, 10},
+               {1e20, std::nextafter(1e20, kInf), 1000000}};
+  for (const auto& c : cases) {
+    double first = 0, dist = 0;
+    uint16_t sub = 0;
+    CalcScalePars(c.n, c.a, c.b, first, dist, sub);
+    EXPECT_GT(dist, 0);
+    EXPECT_LE(std::fabs(first - c.a), 1e-14 * c.a) << c.a;
+  }
   double first = 0, dist = 0;
   uint16_t sub = 0;
-  const double a = 1e20, b = std::nextafter(1e20, kInf);
-  CalcScalePars(1000000, a, b, first, dist, sub);  // step 0.016, far below the spacing of a
-  EXPECT_TRUE(std::isfinite(first));
-  EXPECT_GT(dist, 0);
   CalcScalePars(0, 9007199254740993.0 * 2, 1e300, first, dist, sub);  // integers beyond 2^53
   EXPECT_TRUE(std::isfinite(first));
   CalcScalePars(5, kNaN, 1, first, dist, sub);
