@@ -146,7 +146,7 @@ double TSLine::GetDirect() const noexcept {
     t = FParA > 0 ? pi / 2 : -pi / 2;
   if (FParB <= 0) return t + pi;
   if (FParA > 0) return t + 2 * pi;
-  return t;
+  return t + 0.0;  // no negative zero for A = -0
 }
 
 double TSLine::GetSlope() const {

@@ -39,6 +39,7 @@ TEST(SLine, NewLineIsTheXAxis) {
   EXPECT_EQ(l.Slope(), 0);
   EXPECT_EQ(l.Intercept(), 0);
   EXPECT_EQ(l.Direction(), 0);
+  EXPECT_FALSE(std::signbit(l.Direction()));
   EXPECT_EQ(l.Distance(0, 1), 1);
   EXPECT_EQ(l.Distance(0, -1), -1);
   TComponent owner;

@@ -250,7 +250,8 @@ ZEL_EXPORT double ScanFPNum(std::string_view Text, bool AllowComma, int32_t MaxC
 /// notation found (dfDecDegPlain when there is no degree sign, dfDecDeg,
 /// dfDegMin, dfDegMinSec), or -1 on failure. A number without a degree sign
 /// is accepted only with AllowPlain. A minutes or seconds part without its
-/// closing mark is not part of the angle.
+/// closing mark is not part of the angle. Non-finite angles ("NAN°") are
+/// not read.
 ZEL_EXPORT double ScanDegrees(std::string_view Text, int32_t& Position, bool AllowPlain,
                               int32_t& Format);
 

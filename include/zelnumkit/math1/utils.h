@@ -94,6 +94,9 @@ ZEL_EXPORT double lg(double x);
 /// Logarithm to base 2, ln x / ln 2. Raises Zel_platform::EMathError
 /// "logarithm: invalid argument" for x <= 0.
 ZEL_EXPORT double ld(double x);
+// sinh and cosh share their names with <cmath>: where both are visible
+// (using namespace zel), call them qualified, as Zel_math1::sinh.
+
 /// Hyperbolic sine, accurate also near 0.
 ZEL_EXPORT double sinh(double x);
 /// Hyperbolic cosine.
