@@ -24,7 +24,7 @@ const TPDblArray kSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};  // counter-clockwi
 bool Same(const TPointDouble& a, const TPointDouble& b) { return a.x == b.x && a.y == b.y; }
 
 // Andrew's monotone chain (strict turns: points on edges are dropped),
-// counter-clockwise, as the reference hull of the tests.
+// counter-clockwise: the hull the tests compare with.
 TPDblArray MonotoneChain(TPDblArray p) {
   std::sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   p.erase(std::unique(p.begin(), p.end(), Same), p.end());
@@ -46,9 +46,9 @@ TPDblArray MonotoneChain(TPDblArray p) {
   return h;
 }
 
-// The hull as returned must be the reference hull, counter-clockwise,
+// The hull as returned must be the monotone-chain hull, counter-clockwise,
 // starting at the vertex with the smallest angle measured from straight
-// down around the centroid of all points. A reference vertex may be missing
+// down around the centroid of all points. A monotone-chain vertex may be missing
 // only where the same-direction rule removes it: another point lies within
 // 1e-4 rad of its direction from the centroid and at least as far away.
 void ExpectHull(const TPDblArray& pts, const TPDblArray& got, const std::string& what) {
