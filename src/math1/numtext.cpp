@@ -439,10 +439,11 @@ void CalcScalePars(int32_t n, double a, double b, double& first, double& dist, u
 
 namespace {
 
-// |x| = m * 10^k with m in [1, 10); both powers as exp(. * ln 10).
+// |x| = m * 10^k with m in [1, 10): the mantissa m as exp((c - k) ln 10),
+// the whole number k of the decade kept as it is.
 struct Decade {
   double m;
-  double p;
+  double p;  // k
 };
 
 Decade SplitDecade(double x) {
@@ -450,7 +451,20 @@ Decade SplitDecade(double x) {
   const double rc = std::nearbyint(c);
   if (std::fabs(c - rc) < 1e-14) c = rc;
   const double k = std::floor(c);
-  return {ExpPow10(c - k), ExpPow10(k)};
+  return {ExpPow10(c - k), k};
+}
+
+// q * 10^k for the whole number k of a decade, correctly rounded: powers of
+// ten up to 10^22 are exact doubles, so the product (k >= 0) or quotient
+// (k < 0) is the double nearest to the true value (Round125(1000) is exactly
+// 1000, Round125(-0.04) exactly -0.05). Outside that range pow is used.
+double ScaleByDecade(double q, double k) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (k >= 0 && k <= 22) return q * kPow10[static_cast<int>(k)];
+  if (k < 0 && k >= -22) return q / kPow10[static_cast<int>(-k)];
+  return q * std::pow(10.0, k);
 }
 
 // Smallest of 1, 2, 5, 10 that is >= m, and the largest that is <= m.
@@ -463,19 +477,19 @@ double Round125(double x) {
   if (x == 0) return 0;
   const Decade d = SplitDecade(x);
   const double q = d.m < 1.5 ? 1 : d.m < 3 ? 2 : d.m < 8 ? 5 : 10;
-  return (x < 0 ? -q : q) * d.p;
+  return ScaleByDecade(x < 0 ? -q : q, d.p);
 }
 
 double RoundPos125(double x) {
   if (x == 0) return 0;
   const Decade d = SplitDecade(x);
-  return x > 0 ? Above(d.m) * d.p : -Below(d.m) * d.p;
+  return x > 0 ? ScaleByDecade(Above(d.m), d.p) : ScaleByDecade(-Below(d.m), d.p);
 }
 
 double RoundNeg125(double x) {
   if (x == 0) return 0;
   const Decade d = SplitDecade(x);
-  return x > 0 ? Below(d.m) * d.p : -Above(d.m) * d.p;
+  return x > 0 ? ScaleByDecade(Below(d.m), d.p) : ScaleByDecade(-Above(d.m), d.p);
 }
 
 // ---- integer rounding ------------------------------------------------------------------

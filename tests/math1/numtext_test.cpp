@@ -335,10 +335,12 @@ TEST(Series125, NearestUpwardDownward) {
       {0.7, 0.5, 1, 0.5}, {1000, 1000, 1000, 1000}, {3.1e-7, 5e-7, 5e-7, 2e-7},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(zel_test::RelNear(Round125(c.x), c.round, 1e-14)) << c.x;
-    EXPECT_TRUE(zel_test::RelNear(RoundPos125(c.x), c.pos, 1e-14)) << c.x;
-    EXPECT_TRUE(zel_test::RelNear(RoundNeg125(c.x), c.neg, 1e-14)) << c.x;
+    // The series values are the doubles nearest to q 10^k, exactly.
+    EXPECT_EQ(Round125(c.x), c.round) << c.x;
+    EXPECT_EQ(RoundPos125(c.x), c.pos) << c.x;
+    EXPECT_EQ(RoundNeg125(c.x), c.neg) << c.x;
   }
+  EXPECT_EQ(Round125(4e30), 5e30);
   EXPECT_EQ(Round125(0), 0);
   EXPECT_EQ(RoundPos125(0), 0);
   EXPECT_EQ(RoundNeg125(0), 0);

@@ -163,8 +163,8 @@ ZEL_EXPORT void CalcScalePars(int32_t n, double a, double b, double& first, doub
 /// The value of the series ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, ... nearest to
 /// x on a logarithmic scale (mantissa m: 1 below 1.5, 2 below 3, 5 below 8,
 /// else 10), with the sign of x: Round125(2.9) = 2, Round125(-0.04) = -0.05.
-/// 0 for x = 0. Powers of ten are computed as exp(k * ln 10), so results
-/// may differ from the round value in the last bits.
+/// 0 for x = 0. The mantissa is found with exp((c - k) ln 10); the result
+/// is the double nearest to q 10^k (Round125(1000) is exactly 1000).
 ZEL_EXPORT double Round125(double x);
 /// The smallest value of the signed 1-2-5 series that is >= x (toward +inf):
 /// RoundPos125(2.1) = 5, RoundPos125(-2.1) = -2. 0 for x = 0.
