@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "statis/special_internal.h"
+#include "statis/kernels.h"
 #include "zelnumkit/statis/distrib.h"
 
 namespace Zel_statis {

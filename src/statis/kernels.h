@@ -118,4 +118,4 @@ double SolveLogMonotone(F&& lnH, double lnTarget, double s0, bool increasing) no
 
 }  // namespace Zel_internal
 
-#include "statis/special_solve.h"
+#include "statis/kernel_solve.h"
