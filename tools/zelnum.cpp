@@ -1,0 +1,132 @@
+// zelnum: numbers from the command line.
+//
+//   zelnum stats FILE              descriptive statistics of a column of numbers
+//   zelnum dist t|chi2 X DF        density, lower and upper tail at X
+//   zelnum dist f X DF1 DF2
+//   zelnum quantile t|chi2 P DF    the X with lower tail P
+//   zelnum quantile f P DF1 DF2
+//   zelnum hex X                   the IEEE image of X as 16 hex digits
+//
+// FILE holds one number per line (lines without a digit are skipped).
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zelnumkit/zelnumkit.h"
+
+namespace {
+
+using namespace zel;
+
+int Usage() {
+  std::fputs(
+      "usage: zelnum stats FILE\n"
+      "       zelnum dist t|chi2 X DF | dist f X DF1 DF2\n"
+      "       zelnum quantile t|chi2 P DF | quantile f P DF1 DF2\n"
+      "       zelnum hex X\n",
+      stderr);
+  return 2;
+}
+
+bool Number(const char* text, double& x) {
+  if (TryStrToFloat(text, x)) return true;
+  std::fprintf(stderr, "zelnum: not a number: %s\n", text);
+  return false;
+}
+
+bool Count(const char* text, int32_t& n) {
+  if (TryStrToInt(text, n) && n > 0) return true;
+  std::fprintf(stderr, "zelnum: not a positive integer: %s\n", text);
+  return false;
+}
+
+std::string Num(double x) { return FloatToStr(x); }
+
+int Stats(const std::string& path) {
+  TVector v;
+  if (!v.LoadFromFile(path, true, true) || v.IsEmpty()) {
+    std::fprintf(stderr, "zelnum: no numbers read from %s\n", path.c_str());
+    return 1;
+  }
+  double mean = 0, var = 0, lo = 0, hi = 0, q1 = 0, q2 = 0, q3 = 0, skew = 0, kurt = 0;
+  int32_t loIx = 0, hiIx = 0;
+  v.MeanVar(0, 0, mean, var);
+  v.MinMax(0, 0, lo, hi, loIx, hiIx);
+  v.Quartiles(0, 0, q1, q2, q3);
+  v.SkewKurtSample(0, 0, skew, kurt);
+  std::printf("n          %d\n", v.NrOfElem());
+  std::printf("mean       %s\n", Num(mean).c_str());
+  std::printf("std dev    %s\n", Num(std::sqrt(var)).c_str());
+  std::printf("minimum    %s (line %d)\n", Num(lo).c_str(), loIx);
+  std::printf("maximum    %s (line %d)\n", Num(hi).c_str(), hiIx);
+  std::printf("quartiles  %s %s %s\n", Num(q1).c_str(), Num(q2).c_str(), Num(q3).c_str());
+  std::printf("skewness   %s\n", Num(skew).c_str());
+  std::printf("kurtosis   %s (excess)\n", Num(kurt).c_str());
+  std::printf("crc        %s\n", v.CRCofData().c_str());
+  return 0;
+}
+
+int Dist(const std::vector<std::string>& a) {
+  double x = 0;
+  int32_t d1 = 0, d2 = 0;
+  if (a.size() == 3 && (a[0] == "t" || a[0] == "chi2")) {
+    if (!Number(a[1].c_str(), x) || !Count(a[2].c_str(), d1)) return 2;
+    const bool t = a[0] == "t";
+    const double dens = t ? tDistriDensity(x, d1) : Chi2DistriDensity(x, d1);
+    const double lower = t ? tDistriIntegral(x, d1) : chi2DistriIntegral(x, d1);
+    // The upper tail from the lower tail of the mirrored argument keeps its
+    // digits where 1 - lower would cancel.
+    const double upper = t ? tDistriIntegral(-x, d1) : 1.0 - lower;
+    std::printf("density %s\nlower   %s\nupper   %s\n", Num(dens).c_str(), Num(lower).c_str(), Num(upper).c_str());
+    return 0;
+  }
+  if (a.size() == 4 && a[0] == "f") {
+    if (!Number(a[1].c_str(), x) || !Count(a[2].c_str(), d1) || !Count(a[3].c_str(), d2)) return 2;
+    const double lower = FDistriIntegral(x, d1, d2);
+    std::printf("density %s\nlower   %s\nupper   %s\n", Num(FDistriDensity(x, d1, d2)).c_str(),
+                Num(lower).c_str(), Num(1.0 - lower).c_str());
+    return 0;
+  }
+  return Usage();
+}
+
+int Quantile(const std::vector<std::string>& a) {
+  double p = 0;
+  int32_t d1 = 0, d2 = 0;
+  if (a.size() == 3 && (a[0] == "t" || a[0] == "chi2")) {
+    if (!Number(a[1].c_str(), p) || !Count(a[2].c_str(), d1)) return 2;
+    std::printf("%s\n", Num(a[0] == "t" ? tDistriQuantile(p, d1) : chi2DistriQuantile(p, d1)).c_str());
+    return 0;
+  }
+  if (a.size() == 4 && a[0] == "f") {
+    if (!Number(a[1].c_str(), p) || !Count(a[2].c_str(), d1) || !Count(a[3].c_str(), d2)) return 2;
+    std::printf("%s\n", Num(FDistriQuantile(p, d1, d2)).c_str());
+    return 0;
+  }
+  return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string cmd = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  try {
+    if (cmd == "stats" && args.size() == 1) return Stats(args[0]);
+    if (cmd == "dist") return Dist(args);
+    if (cmd == "quantile") return Quantile(args);
+    if (cmd == "hex" && args.size() == 1) {
+      double x = 0;
+      if (!Number(args[0].c_str(), x)) return 2;
+      std::printf("%s\n", FPNumToHex(x).c_str());
+      return 0;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelnum: %s\n", e.what());
+    return 1;
+  }
+  return Usage();
+}
