@@ -8,7 +8,7 @@
 #include <numbers>
 #include <utility>
 
-#include "common/geometry_inline.h"
+#include "internal/geometry_inline.h"
 
 namespace Zel_math1 {
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "common/parse_double.h"
+#include "internal/parse_double.h"
 #include "zelnumkit/math1/numtext.h"
 
 namespace Zel_math1 {

@@ -29,7 +29,7 @@
 #include <queue>
 #include <vector>
 
-#include "common/geometry_inline.h"
+#include "internal/geometry_inline.h"
 #include "zelnumkit/math2/polygon.h"
 #include "zelnumkit/matrix/tmatrix.h"
 

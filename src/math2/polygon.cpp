@@ -7,7 +7,7 @@
 #include <numbers>
 #include <utility>
 
-#include "common/geometry_inline.h"
+#include "internal/geometry_inline.h"
 #include "zelnumkit/base/univconst.h"
 #include "zelnumkit/math1/geometry.h"
 

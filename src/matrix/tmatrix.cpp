@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "base/crc32.h"
-#include "common/naming.h"
-#include "common/sorted_search.h"
+#include "internal/naming.h"
+#include "internal/sorted_search.h"
 #include "zelnumkit/base/univconst.h"
 #include "zelnumkit/math1/helpers.h"
 #include "zelnumkit/platform/random.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <type_traits>
 
-#include "common/stats_kernels.h"
+#include "internal/stats_kernels.h"
 #include "openarrays/nested.h"
 #include "zelnumkit/base/univconst.h"
 

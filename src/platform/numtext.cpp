@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "common/parse_double.h"
+#include "internal/parse_double.h"
 
 namespace Zel_platform {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "common/geometry_inline.h"
+#include "internal/geometry_inline.h"
 
 namespace Zel_sline {
 

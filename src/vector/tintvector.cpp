@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "common/naming.h"
+#include "internal/naming.h"
 #include "vector/vector_ops.h"
 
 namespace Zel_vector {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "common/naming.h"
+#include "internal/naming.h"
 #include "vector/vector_ops.h"
 #include "zelnumkit/math1/helpers.h"
 #include "zelnumkit/platform/random.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/crc32.h"
-#include "common/sorted_search.h"
-#include "common/stats_kernels.h"
+#include "internal/sorted_search.h"
+#include "internal/stats_kernels.h"
 #include "vector/vector_access.h"
 #include "zelnumkit/platform/random.h"
 #include "zelnumkit/vector/errors.h"
