@@ -1,7 +1,7 @@
 #pragma once
 /// \file
 /// The framework layer the library is built on: component model, exceptions,
-/// streams, text files, number text and the global random generator.
+/// streams, text files, number text, the global random generator and threads.
 
 #include "zelnumkit/config.h"
 #include "zelnumkit/export.h"
@@ -12,4 +12,5 @@
 #include "zelnumkit/platform/random.h"
 #include "zelnumkit/platform/streams.h"
 #include "zelnumkit/platform/textfile.h"
+#include "zelnumkit/platform/thread.h"
 #include "zelnumkit/platform/types.h"
