@@ -5,3 +5,4 @@
 
 #include "zelnumkit/statis/distrib.h"
 #include "zelnumkit/statis/errors.h"
+#include "zelnumkit/statis/randgen.h"

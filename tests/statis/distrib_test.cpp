@@ -8,26 +8,17 @@
 #include <limits>
 #include <string>
 
+#include "expect_error.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
 using namespace zel;
+using statis_test::ExpectStatisError;
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-template <class Fn>
-void ExpectStatisError(Fn fn, const std::string& message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const EZELStatisError& e) {
-    EXPECT_EQ(std::string(e.what()), message);
-    EXPECT_NE(dynamic_cast<const EZELError*>(&e), nullptr);
-  }
-}
 
 }  // namespace
 
