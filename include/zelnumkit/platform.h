@@ -10,6 +10,7 @@
 #include "zelnumkit/platform/numtext.h"
 #include "zelnumkit/platform/object.h"
 #include "zelnumkit/platform/random.h"
+#include "zelnumkit/platform/recordfile.h"
 #include "zelnumkit/platform/streams.h"
 #include "zelnumkit/platform/textfile.h"
 #include "zelnumkit/platform/thread.h"
