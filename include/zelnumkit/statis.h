@@ -6,3 +6,4 @@
 #include "zelnumkit/statis/distrib.h"
 #include "zelnumkit/statis/errors.h"
 #include "zelnumkit/statis/randgen.h"
+#include "zelnumkit/statis/crossval.h"
