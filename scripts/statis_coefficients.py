@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/statis/kernel_coef.h, the constant tables of the accurate
+"""Generates src/internal/special_functions_coef.h, the constant tables of the accurate
 special functions of the statistics module:
 
 * the Taylor coefficients of ln Gamma(2 + z) about z = 0,
@@ -20,7 +20,7 @@ special functions of the statistics module:
   in eta; the coefficients are exact rationals, found by series reversion in
   rational arithmetic, rounded to double only when printed.
 
-Run: python3 scripts/statis_coefficients.py > src/statis/kernel_coef.h
+Run: python3 scripts/statis_coefficients.py > src/internal/special_functions_coef.h
 """
 from fractions import Fraction as Fr
 import mpmath

@@ -39,6 +39,21 @@ decltype(auto) GuardAlloc(Msg&& msg, F&& f) {
   }
 }
 
+/// As GuardAlloc; OnFailure() runs before E is raised (to restore a stream
+/// position, for example).
+template <class E, class Msg, class F, class G>
+decltype(auto) GuardAlloc(Msg&& msg, F&& f, G&& OnFailure) {
+  try {
+    return std::forward<F>(f)();
+  } catch (const std::bad_alloc&) {
+    OnFailure();
+    throw E(AllocMessage(std::forward<Msg>(msg)));
+  } catch (const std::length_error&) {
+    OnFailure();
+    throw E(AllocMessage(std::forward<Msg>(msg)));
+  }
+}
+
 /// Runs f() and returns true; false when it fails to allocate (for
 /// operations documented with a false result instead of an exception).
 template <class F>

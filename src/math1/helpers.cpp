@@ -7,6 +7,7 @@
 #include <numbers>
 #include <type_traits>
 
+#include "internal/combsort.h"
 #include "zelnumkit/platform/random.h"
 
 #ifdef __FAST_MATH__
@@ -116,63 +117,15 @@ double QuickSelect(std::span<double> Data, int32_t k, int32_t Lo, int32_t Hi) {
   }
 }
 
-// ---- comb sort ------------------------------------------------------------------
-// Dobosiewicz (1980), Lacey and Box (Byte, 1991): bubble passes over a gap
-// that shrinks by the factor 1.3 until it is 1, then plain passes until one
-// makes no exchange. Passes with a gap of at least 8 are written without
-// branches (the dependence distance is the gap, longer than a vector), so
-// that they vectorise; only gap-1 passes need the exchange flag.
+// ---- comb sort and insertion ------------------------------------------------------
+// SortArray is the library's comb sort (src/internal/combsort.h) on plain
+// values: start gap N, one progress step per pass.
 
 namespace {
 
 template <class T>
 void CombSort(T* d, size_t n, bool Ascending) {
-  if (n < 2) return;
-  size_t gap = n;
-  for (;;) {
-    gap = static_cast<size_t>(static_cast<double>(gap) / 1.3);
-    if (gap < 1) gap = 1;
-    bool swapped = false;
-    if (gap > 1) {
-      const size_t m = n - gap;
-      T* lo = d;
-      T* hi = d + gap;
-      if (gap >= 8) {
-        if (Ascending) {
-          for (size_t i = 0; i < m; ++i) {
-            const T a = lo[i], b = hi[i];
-            lo[i] = b < a ? b : a;
-            hi[i] = a > b ? a : b;
-          }
-        } else {
-          for (size_t i = 0; i < m; ++i) {
-            const T a = lo[i], b = hi[i];
-            lo[i] = b > a ? b : a;
-            hi[i] = b > a ? a : b;
-          }
-        }
-      } else {
-        for (size_t i = 0; i < m; ++i) {
-          const T a = d[i], b = d[i + gap];
-          if (Ascending ? (a > b) : (b > a)) {
-            d[i] = b;
-            d[i + gap] = a;
-          }
-        }
-      }
-    } else {
-      for (size_t i = 0; i + 1 < n; ++i) {
-        const T a = d[i], b = d[i + 1];
-        if (Ascending ? (a > b) : (b > a)) {
-          d[i] = b;
-          d[i + 1] = a;
-          swapped = true;
-        }
-      }
-    }
-    Zel_zelbase::ProcStatStep();
-    if (gap == 1 && !swapped) return;
-  }
+  Zel_internal::CombSortValues(d, n, n, Ascending, true);
 }
 
 template <class T>

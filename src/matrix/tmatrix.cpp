@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
-#include "base/crc32.h"
+#include "internal/combsort.h"
+#include "internal/fingerprint.h"
 #include "internal/naming.h"
+#include "internal/range.h"
 #include "internal/sorted_search.h"
+#include "matrix/matrix_access.h"
 #include "zelnumkit/base/univconst.h"
 #include "zelnumkit/math1/helpers.h"
 #include "zelnumkit/platform/random.h"
@@ -23,82 +24,16 @@ size_t StorageCells(int32_t Nc, int32_t Nr) {
   return static_cast<size_t>(std::max(Nc, 1)) * static_cast<size_t>(std::max(Nr, 1));
 }
 
-// The range rule of one dimension of size N; an empty dimension gives (1, 0).
-void ValidRange(int32_t& Lo, int32_t& Hi, int32_t N) noexcept {
-  if (N <= 0) {
-    Lo = 1;
-    Hi = 0;
-    return;
-  }
-  if (Lo == 0 && Hi == 0) {
-    Lo = 1;
-    Hi = N;
-    return;
-  }
-  Lo = std::clamp(Lo, 1, N);
-  Hi = std::clamp(Hi, 1, N);
-  if (Hi < Lo) std::swap(Lo, Hi);
-}
-
-// Source bounds of the copy family: clamped into 1..N, then ordered; (0, 0)
-// is not special. N must be at least 1.
-void ClampPair(int32_t& Lo, int32_t& Hi, int32_t N) noexcept {
-  Lo = std::clamp(Lo, 1, N);
-  Hi = std::clamp(Hi, 1, N);
-  if (Hi < Lo) std::swap(Lo, Hi);
-}
-
-// Comb-sort gap rule shared with SortArray: divide by 1.3, at least 1.
-int32_t NextGap(int32_t Gap) {
-  const auto g = static_cast<int32_t>(static_cast<double>(Gap) / 1.3);
-  return g < 1 ? 1 : g;
-}
-
-// Square in-place transpose in blocks of kTile x kTile: off-diagonal block
-// pairs are swapped element by element, diagonal blocks transposed within
-// themselves. Each element is read and written once; two tiles stay in L1.
-constexpr size_t kTile = 32;
-
-void TransposeSquareInPlace(double* a, size_t n) {
-  for (size_t bi = 0; bi < n; bi += kTile) {
-    const size_t ei = std::min(bi + kTile, n);
-    for (size_t c = bi; c < ei; ++c)
-      for (size_t r = c + 1; r < ei; ++r) std::swap(a[c * n + r], a[r * n + c]);
-    for (size_t bj = ei; bj < n; bj += kTile) {
-      const size_t ej = std::min(bj + kTile, n);
-      for (size_t c = bi; c < ei; ++c) {
-        double* col = a + c * n;
-        for (size_t r = bj; r < ej; ++r) std::swap(col[r], a[r * n + c]);
-      }
-    }
-  }
-}
-
-// Out-of-place blocked transpose of an nc x nr column-major matrix (element
-// (c, r) at src[c * nr + r]) into dst, which gets nr columns of nc rows.
-void TransposeBlocked(const double* src, double* dst, size_t nc, size_t nr) {
-  for (size_t cb = 0; cb < nc; cb += kTile) {
-    const size_t ce = std::min(cb + kTile, nc);
-    for (size_t rb = 0; rb < nr; rb += kTile) {
-      const size_t re = std::min(rb + kTile, nr);
-      for (size_t r = rb; r < re; ++r) {
-        double* out = dst + r * nc;
-        for (size_t c = cb; c < ce; ++c) out[c] = src[c * nr + r];
-      }
-    }
-  }
-}
+using Zel_internal::MatrixAccess;
+using Zel_internal::TMatView;
+using Zel_internal::CellsOf;
 
 }  // namespace
 
 // ---- construction and identity -------------------------------------------------
 
 TMatrix::TMatrix(TComponent* AOwner) : TComponent(AOwner) {
-  try {
-    Mat.assign(1, 0.0);
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  }
+  MatrixAccess::Guarded(*this, [this] { Mat.assign(1, 0.0); });
 }
 
 TMatrix::~TMatrix() = default;
@@ -122,14 +57,12 @@ void TMatrix::Assign(const TPersistent* Source) {
     return;
   }
   if (src == this) return;
-  try {
+  MatrixAccess::Guarded(*this, [&] {
     TDoubleArray copy = src->Mat;
     std::string id = src->FDataID;
     Mat.swap(copy);
     FDataID.swap(id);
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  }
+  });
   FNCol = src->FNCol;
   FNRow = src->FNRow;
   FPrecis[0] = src->FPrecis[0];
@@ -156,21 +89,15 @@ TDoubleArray TMatrix::ResizedStorage(int32_t Nc, int32_t Nr, bool Trim) const {
   // storage is no larger than the old.
   if (Trim && (Nc == 0 || Nr == 0))
     cells = std::min({cells, (keepCols - 1) * newRows + keepRows, std::max<size_t>(Mat.size(), 1)});
-  try {
-    TDoubleArray m(cells, 0.0);
-    for (size_t c = 0; c < keepCols; ++c) {
-      // A trimmed old storage may end early; its missing cells are 0.
-      const size_t from = c * oldRows, to = c * newRows;
-      if (from >= Mat.size() || to >= cells) break;
-      const size_t n = std::min({keepRows, Mat.size() - from, cells - to});
-      std::memcpy(m.data() + to, Mat.data() + from, n * sizeof(double));
-    }
-    return m;
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  } catch (const std::length_error&) {
-    MemoryError();
+  TDoubleArray m = MatrixAccess::Guarded(*this, [cells] { return TDoubleArray(cells, 0.0); });
+  for (size_t c = 0; c < keepCols; ++c) {
+    // A trimmed old storage may end early; its missing cells are 0.
+    const size_t from = c * oldRows, to = c * newRows;
+    if (from >= Mat.size() || to >= cells) break;
+    const size_t n = std::min({keepRows, Mat.size() - from, cells - to});
+    std::memcpy(m.data() + to, Mat.data() + from, n * sizeof(double));
   }
+  return m;
 }
 
 void TMatrix::Commit(TDoubleArray&& Storage, int32_t Nc, int32_t Nr) noexcept {
@@ -185,13 +112,7 @@ bool TMatrix::Resize(int32_t Nc, int32_t Nr) {
   Nr = std::max(Nr, 0);
   if (std::max(Nr, 1) == std::max(FNRow, 1)) {
     // Same column length: the column-major prefix stays where it is.
-    try {
-      Mat.resize(StorageCells(Nc, Nr), 0.0);
-    } catch (const std::bad_alloc&) {
-      MemoryError();
-    } catch (const std::length_error&) {
-      MemoryError();
-    }
+    MatrixAccess::Guarded(*this, [&] { Mat.resize(StorageCells(Nc, Nr), 0.0); });
     FNCol = Nc;
     FNRow = Nr;
   } else {
@@ -206,11 +127,11 @@ void TMatrix::ResizeAndClear(int32_t Nc, int32_t Nr) {
 }
 
 void TMatrix::MakeValidColRange(int32_t& LowCol, int32_t& HighCol) const noexcept {
-  ValidRange(LowCol, HighCol, FNCol);
+  Zel_internal::ValidRange(LowCol, HighCol, FNCol);
 }
 
 void TMatrix::MakeValidRowRange(int32_t& LowRow, int32_t& HighRow) const noexcept {
-  ValidRange(LowRow, HighRow, FNRow);
+  Zel_internal::ValidRange(LowRow, HighRow, FNRow);
 }
 
 void TMatrix::SortExchange(uint8_t Kind, int32_t Index1, int32_t Index2, int32_t SpanLow, int32_t SpanHigh) {
@@ -245,8 +166,8 @@ void TMatrix::CopyFrom(const TMatrix* MatSource, int32_t SourceColLo, int32_t So
     Changed();
     return;
   }
-  ClampPair(SourceColLo, SourceColHi, MatSource->FNCol);
-  ClampPair(SourceRowLo, SourceRowHi, MatSource->FNRow);
+  Zel_internal::ClampRange(SourceColLo, SourceColHi, MatSource->FNCol);
+  Zel_internal::ClampRange(SourceRowLo, SourceRowHi, MatSource->FNRow);
   const int64_t shiftC = static_cast<int64_t>(DestCol) - SourceColLo;
   const int64_t shiftR = static_cast<int64_t>(DestRow) - SourceRowLo;
   const auto srcRows = static_cast<size_t>(MatSource->FNRow);
@@ -255,11 +176,7 @@ void TMatrix::CopyFrom(const TMatrix* MatSource, int32_t SourceColLo, int32_t So
   TDoubleArray snapshot;
   const double* src = MatSource->Mat.data();
   if (MatSource == this) {
-    try {
-      snapshot = Mat;
-    } catch (const std::bad_alloc&) {
-      MemoryError();
-    }
+    MatrixAccess::Guarded(*this, [&] { snapshot = Mat; });
     src = snapshot.data();
   }
   if (OnChange) {
@@ -336,17 +253,13 @@ void TMatrix::CopyToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t Hig
   MakeValidRowRange(LowRow, HighRow);
   const auto nc = static_cast<size_t>(HighCol - LowCol + 1);
   const auto nr = static_cast<size_t>(HighRow - LowRow + 1);
-  TDouble2DArray out;
-  try {
-    out.resize(nc);
-    for (size_t i = 0; i < nc; ++i) {
-      const double* col = Mat.data() + (static_cast<size_t>(LowCol - 1) + i) * static_cast<size_t>(FNRow) +
-                          static_cast<size_t>(LowRow - 1);
-      out[i].assign(col, col + nr);
-    }
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  }
+  const auto block = CellsOf(const_cast<double*>(Mat.data()), FNCol, FNRow)
+                         .Block(static_cast<size_t>(LowRow - 1), static_cast<size_t>(LowCol - 1), nr, nc);
+  TDouble2DArray out = MatrixAccess::Guarded(*this, [&] {
+    TDouble2DArray t(nc);
+    for (size_t i = 0; i < nc; ++i) t[i].assign(block.Col(i), block.Col(i) + nr);
+    return t;
+  });
   DestArray.swap(out);
 }
 
@@ -404,17 +317,10 @@ bool TMatrix::Transpose() {
     // cells it no longer holds count as 0).
     Mat.assign(1, 0.0);
   } else if (nc == nr) {
-    TransposeSquareInPlace(Mat.data(), static_cast<size_t>(nc));
+    Zel_internal::TransposeInPlace(CellsOf(Mat.data(), nc, nr));
   } else {
-    TDoubleArray t;
-    try {
-      t.resize(StorageCells(nr, nc));
-    } catch (const std::bad_alloc&) {
-      MemoryError();
-    } catch (const std::length_error&) {
-      MemoryError();
-    }
-    TransposeBlocked(Mat.data(), t.data(), static_cast<size_t>(nc), static_cast<size_t>(nr));
+    TDoubleArray t = MatrixAccess::Guarded(*this, [&] { return TDoubleArray(StorageCells(nr, nc)); });
+    Zel_internal::Transpose<double>(CellsOf(Mat.data(), nc, nr), CellsOf(t.data(), nr, nc));
     Mat.swap(t);
   }
   FNCol = nr;
@@ -460,11 +366,12 @@ void TMatrix::MirrorRows() {
   Changed();
 }
 
-// Comb sort of whole rows (Dobosiewicz 1980; Lacey and Box, Byte 16(4),
-// 1991): compare rows i and i + gap by their key cells, the gap shrinking by
-// the factor 1.3 before each pass, until a pass with gap 1 exchanges
-// nothing. In column-major storage an exchange swaps one cell per column of
-// the span; the keys are one contiguous column.
+// Row sort: the library's comb sort (src/internal/combsort.h) over the rows
+// LowRow..HighRow, compared by their key cells, one progress step per pass.
+// In column-major storage an exchange swaps one cell per column of the
+// span (and the key cells when the key column lies outside it); the keys
+// are one contiguous column. A handler that resizes the matrix ends the
+// sort; OnChange fires once at the end.
 void TMatrix::SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
                        int32_t HighRow) {
   MakeValidColRange(LowCol, HighCol);
@@ -472,39 +379,30 @@ void TMatrix::SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_
   if (HighRow - LowRow <= 0) return;
   if (SortColIx < 1 || SortColIx > FNCol) return;
   const int32_t nc0 = FNCol, nr0 = FNRow;
-  const auto nr = static_cast<size_t>(FNRow);
   const bool keyInSpan = SortColIx >= LowCol && SortColIx <= HighCol;
-  double* base = Mat.data();
-  double* key = base + static_cast<size_t>(SortColIx - 1) * nr;
-  int32_t gap = HighRow - LowRow;
-  for (;;) {
-    gap = NextGap(gap);
-    bool swapped = false;
-    for (int32_t i = LowRow; i + gap <= HighRow; ++i) {
-      const size_t a = static_cast<size_t>(i - 1), b = a + static_cast<size_t>(gap);
-      if (!(Ascending ? key[a] > key[b] : key[b] > key[a])) continue;
-      for (int32_t c = LowCol; c <= HighCol; ++c) {
-        double* col = base + static_cast<size_t>(c - 1) * nr;
-        std::swap(col[a], col[b]);
-      }
-      if (!keyInSpan) std::swap(key[a], key[b]);
-      swapped = true;
-      if (OnSortExchange) {
-        OnSortExchange(this, 2, i, i + gap, LowCol, HighCol);
-        if (FNCol != nc0 || FNRow != nr0) {
-          Changed();
-          return;
+  TMatView<double> m = CellsOf(Mat.data(), FNCol, FNRow);
+  double* key = m.Col(static_cast<size_t>(SortColIx - 1)) - 1;  // 1-based rows
+  Zel_internal::CombSort(
+      LowRow, HighRow, HighRow - LowRow, true,
+      [&](int64_t i, int64_t j) { return Ascending ? key[i] > key[j] : key[j] > key[i]; },
+      [&](int64_t i, int64_t j) {
+        for (int32_t c = LowCol; c <= HighCol; ++c) {
+          double* col = m.Col(static_cast<size_t>(c - 1)) - 1;
+          std::swap(col[i], col[j]);
         }
-        base = Mat.data();
-        key = base + static_cast<size_t>(SortColIx - 1) * nr;
-      }
-    }
-    Zel_zelbase::ProcStatStep();
-    if (gap == 1 && !swapped) break;
-  }
+        if (!keyInSpan) std::swap(key[i], key[j]);
+        if (!OnSortExchange) return true;
+        OnSortExchange(this, 2, static_cast<int32_t>(i), static_cast<int32_t>(j), LowCol, HighCol);
+        if (FNCol != nc0 || FNRow != nr0) return false;
+        m = CellsOf(Mat.data(), FNCol, FNRow);
+        key = m.Col(static_cast<size_t>(SortColIx - 1)) - 1;
+        return true;
+      });
   Changed();
 }
 
+// Column sort: as SortRows with the roles of rows and columns exchanged; an
+// exchange swaps the row span of two columns (contiguous).
 void TMatrix::SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
                        int32_t HighRow) {
   MakeValidColRange(LowCol, HighCol);
@@ -512,35 +410,26 @@ void TMatrix::SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_
   if (HighCol - LowCol <= 0) return;
   if (SortRowIx < 1 || SortRowIx > FNRow) return;
   const int32_t nc0 = FNCol, nr0 = FNRow;
-  const auto nr = static_cast<size_t>(FNRow);
   const bool keyInSpan = SortRowIx >= LowRow && SortRowIx <= HighRow;
   const auto k = static_cast<size_t>(SortRowIx - 1);
   const auto r0 = static_cast<size_t>(LowRow - 1);
   const auto len = static_cast<size_t>(HighRow - LowRow + 1);
-  double* base = Mat.data();
-  int32_t gap = HighCol - LowCol;
-  for (;;) {
-    gap = NextGap(gap);
-    bool swapped = false;
-    for (int32_t i = LowCol; i + gap <= HighCol; ++i) {
-      double* ca = base + static_cast<size_t>(i - 1) * nr;
-      double* cb = ca + static_cast<size_t>(gap) * nr;
-      if (!(Ascending ? ca[k] > cb[k] : cb[k] > ca[k])) continue;
-      std::swap_ranges(ca + r0, ca + r0 + len, cb + r0);
-      if (!keyInSpan) std::swap(ca[k], cb[k]);
-      swapped = true;
-      if (OnSortExchange) {
-        OnSortExchange(this, 1, i, i + gap, LowRow, HighRow);
-        if (FNCol != nc0 || FNRow != nr0) {
-          Changed();
-          return;
-        }
-        base = Mat.data();
-      }
-    }
-    Zel_zelbase::ProcStatStep();
-    if (gap == 1 && !swapped) break;
-  }
+  TMatView<double> m = CellsOf(Mat.data(), FNCol, FNRow);
+  const auto col = [&m](int64_t c) { return m.Col(static_cast<size_t>(c - 1)); };
+  Zel_internal::CombSort(
+      LowCol, HighCol, HighCol - LowCol, true,
+      [&](int64_t i, int64_t j) { return Ascending ? col(i)[k] > col(j)[k] : col(j)[k] > col(i)[k]; },
+      [&](int64_t i, int64_t j) {
+        double* ca = col(i);
+        double* cb = col(j);
+        std::swap_ranges(ca + r0, ca + r0 + len, cb + r0);
+        if (!keyInSpan) std::swap(ca[k], cb[k]);
+        if (!OnSortExchange) return true;
+        OnSortExchange(this, 1, static_cast<int32_t>(i), static_cast<int32_t>(j), LowRow, HighRow);
+        if (FNCol != nc0 || FNRow != nr0) return false;
+        m = CellsOf(Mat.data(), FNCol, FNRow);
+        return true;
+      });
   Changed();
 }
 

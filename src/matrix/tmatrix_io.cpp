@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <stdexcept>
-
+#include "matrix/matrix_access.h"
 #include "matrix/matrix_io.h"
 #include "zelnumkit/base/stringl.h"
 #include "zelnumkit/matrix/tmatrix.h"
@@ -14,6 +12,7 @@
 namespace Zel_matrix {
 
 using Zel_internal::MatRecordHeader;
+using Zel_internal::MatrixAccess;
 
 namespace {
 
@@ -98,14 +97,13 @@ bool TMatrix::LoadRecord(TStream& InStream, bool AdjustMatrixSize) {
   const int64_t start = InStream.Position();
   MatRecordHeader h;
   TDoubleArray cells;
-  bool ok = false;
-  try {
-    ok = Zel_internal::ReadRecordHeader(InStream, Zel_internal::kMatRecordMagic, sizeof(double), h) &&
-         (AdjustMatrixSize || (h.NCols <= FNCol && h.NRows <= FNRow)) && ReadRecordCells(InStream, h, cells);
-  } catch (const std::bad_alloc&) {
-    InStream.SetPosition(start);
-    MemoryError();
-  }
+  const bool ok = MatrixAccess::Guarded(
+      *this,
+      [&] {
+        return Zel_internal::ReadRecordHeader(InStream, Zel_internal::kMatRecordMagic, sizeof(double), h) &&
+               (AdjustMatrixSize || (h.NCols <= FNCol && h.NRows <= FNRow)) && ReadRecordCells(InStream, h, cells);
+      },
+      [&] { InStream.SetPosition(start); });
   if (!ok) {
     InStream.SetPosition(start);
     return false;
@@ -134,15 +132,15 @@ bool TMatrix::LoadBinary(const std::string& FName) {
   MatRecordHeader h;
   TDoubleArray cells;
   try {
-    TFileStream f(FName, Zel_platform::fmOpenRead);
-    if (!Zel_internal::ReadRecordHeader(f, Zel_internal::kMatRecordMagic, sizeof(double), h)) return false;
-    // The file is exactly one record: nothing may follow the elements.
-    if (f.Remaining() != static_cast<int64_t>(h.NumCells * sizeof(double))) return false;
-    if (!ReadRecordCells(f, h, cells)) return false;
+    const bool ok = MatrixAccess::Guarded(*this, [&] {
+      TFileStream f(FName, Zel_platform::fmOpenRead);
+      // The file is exactly one record: nothing may follow the elements.
+      return Zel_internal::ReadRecordHeader(f, Zel_internal::kMatRecordMagic, sizeof(double), h) &&
+             f.Remaining() == static_cast<int64_t>(h.NumCells * sizeof(double)) && ReadRecordCells(f, h, cells);
+    });
+    if (!ok) return false;
   } catch (const Zel_platform::EInOutError&) {
     return false;
-  } catch (const std::bad_alloc&) {
-    MemoryError();
   }
   if (h.NumCells > 0)
     Commit(std::move(cells), h.NCols, h.NRows);
@@ -225,7 +223,7 @@ bool TMatrix::LoadHeaderedText(TTextReader& In, bool AdjustMatrixSize) {
   // really holds, never the header alone.
   TDoubleArray vals;
   TDoubleArray storage;
-  try {
+  const bool complete = MatrixAccess::Guarded(*this, [&] {
     vals.reserve(static_cast<size_t>(std::min<uint64_t>(cells, 1u << 16)));
     double x = 0;
     while (vals.size() < cells) {
@@ -234,9 +232,9 @@ bool TMatrix::LoadHeaderedText(TTextReader& In, bool AdjustMatrixSize) {
     }
     if (!In.SeekEof()) return false;
     if (AdjustMatrixSize) storage = ResizedStorage(nc, nr, true);
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  }
+    return true;
+  });
+  if (!complete) return false;
   double* dst = AdjustMatrixSize ? storage.data() : Mat.data();
   const auto stride = static_cast<size_t>(AdjustMatrixSize ? nr : FNRow);
   // The file lists the table row by row; storage is column by column.

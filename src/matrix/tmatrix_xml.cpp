@@ -1,9 +1,9 @@
 // TMatrix: the XML form (docs/FORMATS.md, "Matrix XML").
 
-#include <new>
 #include <string>
 #include <vector>
 
+#include "matrix/matrix_access.h"
 #include "matrix/matrix_io.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/platform/exceptions.h"
@@ -14,6 +14,8 @@
 #endif
 
 namespace Zel_matrix {
+
+using Zel_internal::MatrixAccess;
 
 namespace {
 
@@ -100,7 +102,7 @@ bool TMatrix::ReadFromOpenXMLFile(TTextReader& InFile, const std::string& DataID
   pugi::xml_node e;
   int32_t nc = 0, nr = 0;
   TDoubleArray cells;
-  try {
+  const bool found = MatrixAccess::Guarded(*this, [&] {
     Zel_internal::XmlReaderSource src(InFile);
     if (!Zel_internal::FindXmlElement(src, Tag(xmlMatBegin), DataID, doc, e)) return false;
     if (!ParseMatrixElement(e, nc, nr, cells)) return false;
@@ -108,9 +110,9 @@ bool TMatrix::ReadFromOpenXMLFile(TTextReader& InFile, const std::string& DataID
     if (cells.empty()) cells = ResizedStorage(nc, nr, true);
     Commit(std::move(cells), nc, nr);
     FDataID.swap(id);
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  }
+    return true;
+  });
+  if (!found) return false;
   Changed();
   return true;
 }
@@ -122,24 +124,26 @@ bool TMatrix::ReadFromXMLStream(TStream* InStream, const std::string& DataID) {
   pugi::xml_node e;
   int32_t nc = 0, nr = 0;
   TDoubleArray cells;
-  try {
-    std::string text(static_cast<size_t>(InStream->Remaining()), '\0');
-    text.resize(static_cast<size_t>(InStream->Read(text.data(), static_cast<int64_t>(text.size()))));
-    Zel_internal::XmlMemorySource src(text);
-    if (!Zel_internal::FindXmlElement(src, Tag(xmlMatBegin), DataID, doc, e) ||
-        !ParseMatrixElement(e, nc, nr, cells)) {
-      InStream->SetPosition(start);
-      return false;
-    }
-    std::string id = DataID;
-    if (cells.empty()) cells = ResizedStorage(nc, nr, true);
-    InStream->SetPosition(start + static_cast<int64_t>(src.Pos()));
-    Commit(std::move(cells), nc, nr);
-    FDataID.swap(id);
-  } catch (const std::bad_alloc&) {
-    InStream->SetPosition(start);
-    MemoryError();
-  }
+  const bool found = MatrixAccess::Guarded(
+      *this,
+      [&] {
+        std::string text(static_cast<size_t>(InStream->Remaining()), '\0');
+        text.resize(static_cast<size_t>(InStream->Read(text.data(), static_cast<int64_t>(text.size()))));
+        Zel_internal::XmlMemorySource src(text);
+        if (!Zel_internal::FindXmlElement(src, Tag(xmlMatBegin), DataID, doc, e) ||
+            !ParseMatrixElement(e, nc, nr, cells)) {
+          InStream->SetPosition(start);
+          return false;
+        }
+        std::string id = DataID;
+        if (cells.empty()) cells = ResizedStorage(nc, nr, true);
+        InStream->SetPosition(start + static_cast<int64_t>(src.Pos()));
+        Commit(std::move(cells), nc, nr);
+        FDataID.swap(id);
+        return true;
+      },
+      [&] { InStream->SetPosition(start); });
+  if (!found) return false;
   Changed();
   return true;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "internal/dense.h"
 #include "openarrays/nested.h"
 
 namespace Zel_openarrays {
@@ -65,15 +66,15 @@ int32_t BinaryImpl(const V& a, const V& b, V& c, Op op) {
 
 template <class T>
 struct AddOp {
-  T operator()(T x, T y) const { return Add(x, y); }
+  T operator()(T x, T y) const { return WrapAdd(x, y); }
 };
 template <class T>
 struct SubOp {
-  T operator()(T x, T y) const { return Sub(x, y); }
+  T operator()(T x, T y) const { return WrapSub(x, y); }
 };
 template <class T>
 struct MulOp {
-  T operator()(T x, T y) const { return Mul(x, y); }
+  T operator()(T x, T y) const { return WrapMul(x, y); }
 };
 
 template <class V, class Op>
@@ -105,19 +106,19 @@ int32_t InPlaceImpl(V& a, Op op) {
 
 template <class V, class T>
 int32_t AddScalarImpl(const V& a, T s, V& c) {
-  return ScalarImpl(a, c, [s](T x) { return Add(x, s); });
+  return ScalarImpl(a, c, [s](T x) { return WrapAdd(x, s); });
 }
 template <class V, class T>
 int32_t IncImpl(V& a, T s) {
-  return InPlaceImpl(a, [s](T x) { return Add(x, s); });
+  return InPlaceImpl(a, [s](T x) { return WrapAdd(x, s); });
 }
 template <class V, class T>
 int32_t ScaleImpl(const V& a, T s, V& c) {
-  return ScalarImpl(a, c, [s](T x) { return Mul(x, s); });
+  return ScalarImpl(a, c, [s](T x) { return WrapMul(x, s); });
 }
 template <class V, class T>
 int32_t ScaleInPlaceImpl(V& a, T s) {
-  return InPlaceImpl(a, [s](T x) { return Mul(x, s); });
+  return InPlaceImpl(a, [s](T x) { return WrapMul(x, s); });
 }
 
 template <class V, class T>
@@ -126,9 +127,7 @@ int32_t AccumulateImpl(V& accu, const V& src, T factor) {
   if (const int32_t st = MeasureOperands(accu, src, d); st != kOk) return st;
   ForRows(
       [factor](auto& ra, const auto& rs) {
-        auto* pa = ra.data();
-        const auto* ps = rs.data();
-        for (size_t i = 0, n = ra.size(); i < n; ++i) pa[i] = Add(pa[i], Mul(factor, ps[i]));
+        Zel_internal::Axpy(ra.size(), factor, rs.data(), ra.data());
       },
       accu, src);
   return kOk;
@@ -163,10 +162,9 @@ int32_t DiscretizeImpl(TDouble2DArray& a, int32_t nLevels, double low, double hi
   return kOk;
 }
 
-// C[j][i] = sum_k A[k][i] * B[j][k] (arrays addressed [column][row]).
-// Column j of C is built as a sum of the columns A[k] scaled by B[j][k], so
-// the inner loop runs over contiguous storage. The result is built aside,
-// which lets C be A or B.
+// C[j][i] = sum_k A[k][i] * B[j][k] (arrays addressed [column][row]): the
+// library's blocked product (src/internal/dense.h), every element summed in
+// k order. The result is built aside, which lets C be A or B.
 template <class V>
 int32_t MatMulImpl(const V& a, const V& b, V& c) {
   using T = ElemOf<V>;
@@ -178,15 +176,8 @@ int32_t MatMulImpl(const V& a, const V& b, V& c) {
   const size_t rows = da[1], inner = da[0], cols = db[0];
   V t;
   Reshape(t, Dims<2>{cols, rows});
-  for (size_t j = 0; j < cols; ++j) {
-    T* pc = t[j].data();
-    const T* pb = b[j].data();
-    for (size_t k = 0; k < inner; ++k) {
-      const T f = pb[k];
-      const T* pa = a[k].data();
-      for (size_t i = 0; i < rows; ++i) pc[i] = Add(pc[i], Mul(f, pa[i]));
-    }
-  }
+  Zel_internal::Gemm(false, false, T(1), TNestedColumns<const V>{&a, rows, inner},
+                     TNestedColumns<const V>{&b, inner, cols}, T(0), TNestedColumns<V>{&t, rows, cols});
   c.swap(t);
   return kOk;
 }
@@ -200,7 +191,7 @@ int32_t OuterImpl(const R& a, const R& b, V& c) {
   for (size_t j = 0; j < b.size(); ++j) {
     const T f = b[j];
     T* pc = t[j].data();
-    for (size_t i = 0; i < a.size(); ++i) pc[i] = Mul(a[i], f);
+    for (size_t i = 0; i < a.size(); ++i) pc[i] = WrapMul(a[i], f);
   }
   c.swap(t);
   return kOk;
@@ -210,9 +201,9 @@ template <class R>
 int32_t CrossImpl(const R& a, const R& b, R& c) {
   if (a.empty() || b.empty()) return kEmpty;
   if (a.size() != 3 || b.size() != 3) return kBadSize;
-  const auto c0 = Sub(Mul(a[1], b[2]), Mul(a[2], b[1]));
-  const auto c1 = Sub(Mul(a[2], b[0]), Mul(a[0], b[2]));
-  const auto c2 = Sub(Mul(a[0], b[1]), Mul(a[1], b[0]));
+  const auto c0 = WrapSub(WrapMul(a[1], b[2]), WrapMul(a[2], b[1]));
+  const auto c1 = WrapSub(WrapMul(a[2], b[0]), WrapMul(a[0], b[2]));
+  const auto c2 = WrapSub(WrapMul(a[0], b[1]), WrapMul(a[1], b[0]));
   c.resize(3);
   c[0] = c0;
   c[1] = c1;
@@ -224,9 +215,7 @@ template <class R, class T>
 int32_t DotImpl(const R& a, const R& b, T& d) {
   if (a.empty() || b.empty()) return kEmpty;
   if (a.size() != b.size()) return kBadSize;
-  T s = 0;
-  for (size_t i = 0; i < a.size(); ++i) s = Add(s, Mul(a[i], b[i]));
-  d = s;
+  d = Zel_internal::Dot(a.data(), b.data(), a.size());
   return kOk;
 }
 

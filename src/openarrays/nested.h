@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "internal/wrap_arith.h"
+
 namespace Zel_openarrays::nested {
 
 inline constexpr int32_t kOk = 0;
@@ -152,31 +154,20 @@ void ForBlockRowPairs(S& s, const Dims<N>& sstart, D& d, const Dims<N>& dstart, 
   }
 }
 
+// A 2-D array a[column][row] as a column-major view for the dense routines
+// (src/internal/dense.h): Rows, Cols and Col(j), the row data of column j.
+template <class V>
+struct TNestedColumns {
+  V* A;
+  size_t Rows;
+  size_t Cols;
+  auto* Col(size_t j) const { return (*A)[j].data(); }
+};
+
 // Integer arithmetic of the module wraps around modulo 2^32 (no undefined
 // overflow); double arithmetic is plain IEEE.
-template <class T>
-inline T Add(T a, T b) {
-  if constexpr (std::is_same_v<T, int32_t>) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-  } else {
-    return a + b;
-  }
-}
-template <class T>
-inline T Sub(T a, T b) {
-  if constexpr (std::is_same_v<T, int32_t>) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-  } else {
-    return a - b;
-  }
-}
-template <class T>
-inline T Mul(T a, T b) {
-  if constexpr (std::is_same_v<T, int32_t>) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-  } else {
-    return a * b;
-  }
-}
+using Zel_internal::WrapAdd;
+using Zel_internal::WrapMul;
+using Zel_internal::WrapSub;
 
 }  // namespace Zel_openarrays::nested

@@ -12,7 +12,8 @@
 #include <span>
 #include <type_traits>
 
-#include "internal/stats_kernels.h"
+#include "internal/dense.h"
+#include "internal/summation.h"
 #include "openarrays/nested.h"
 #include "zelnumkit/base/univconst.h"
 
@@ -242,7 +243,7 @@ int32_t MinMaxRangeImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<Ra
 }
 
 // Sum of a block: the part of each innermost array by the library's
-// pairwise summation (common/stats_kernels.h), the row sums added in index
+// pairwise summation (src/internal/summation.h), the row sums added in index
 // order; integers exactly in 64 bits.
 template <class V>
 double BlockSum(const V& a, const Dims<RankOf<V>>& start, const Dims<RankOf<V>>& count) {
@@ -336,13 +337,14 @@ int32_t TraceImpl(const V& a, T& trace) {
   if (const int32_t st = Measure(a, d); st != kOk) return st;
   if (d[0] != d[1]) return kBadSize;
   T s = 0;
-  for (size_t i = 0; i < d[0]; ++i) s = Add(s, a[i][i]);
+  for (size_t i = 0; i < d[0]; ++i) s = WrapAdd(s, a[i][i]);
   trace = s;
   return kOk;
 }
 
-// Transposition into a new array, by tiles of 32 x 32 elements so that both
-// the reads and the writes stay within a few cache lines per inner array.
+// Transposition into a new array, by tiles (src/internal/dense.h) so that
+// both the reads and the writes stay within a few cache lines per inner
+// array.
 template <class V>
 int32_t TransposeImpl(V& a) {
   using T = ElemOf<V>;
@@ -355,19 +357,8 @@ int32_t TransposeImpl(V& a) {
     for (size_t i = 0; i < n; ++i)
       for (size_t j = 0; j < m; ++j) t[j][i] = a[i][j];
   } else {
-    constexpr size_t B = 32;
-    const T* src[B];
-    for (size_t i0 = 0; i0 < n; i0 += B) {
-      const size_t bi = std::min(B, n - i0);
-      for (size_t k = 0; k < bi; ++k) src[k] = a[i0 + k].data();
-      for (size_t j0 = 0; j0 < m; j0 += B) {
-        const size_t j1 = std::min(m, j0 + B);
-        for (size_t j = j0; j < j1; ++j) {
-          T* dst = t[j].data() + i0;
-          for (size_t k = 0; k < bi; ++k) dst[k] = src[k][j];
-        }
-      }
-    }
+    Zel_internal::TransposeColumns<T>(m, n, [&a](size_t j) { return a[j].data(); },
+                                      [&t](size_t i) { return t[i].data(); });
   }
   a.swap(t);
   return kOk;

@@ -1,12 +1,12 @@
 // Student's t, chi-squared and Fisher's F: cumulative functions, densities
 // and quantiles on the accurate incomplete gamma and beta ratios of
-// kernels.cpp.
+// src/internal/special_functions.cpp.
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "statis/kernels.h"
+#include "internal/special_functions.h"
 #include "zelnumkit/statis/distrib.h"
 
 namespace Zel_statis {

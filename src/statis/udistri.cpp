@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "statis/kernels.h"
+#include "internal/special_functions.h"
 #include "zelnumkit/statis/distrib.h"
 
 namespace Zel_statis {

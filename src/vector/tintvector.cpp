@@ -1,7 +1,6 @@
 #include "zelnumkit/vector/tintvector.h"
 
 #include <algorithm>
-#include <new>
 
 #include "internal/naming.h"
 #include "vector/vector_ops.h"
@@ -11,11 +10,8 @@ namespace Zel_vector {
 namespace ops = Zel_internal::vecops;
 
 TIntVector::TIntVector(TComponent* AOwner) : TComponent(AOwner) {
-  try {
-    FVec.assign(1, 0);
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(NamePrefix() + ": not enough memory on heap");
-  }
+  Zel_internal::GuardAlloc<EZELVectorError>([this] { return NamePrefix() + ": not enough memory on heap"; },
+                                            [this] { FVec.assign(1, 0); });
 }
 
 TIntVector::~TIntVector() = default;
@@ -46,7 +42,7 @@ void TIntVector::SetIntVecSize(int32_t NE) {
 bool TIntVector::Resize(int32_t NE) { return ops::Resize(*this, NE); }
 
 void TIntVector::MakeValidElemRange(int32_t& LowElem, int32_t& HighElem) const noexcept {
-  ops::ValidRange(FNElem, LowElem, HighElem);
+  Zel_internal::ValidRange(LowElem, HighElem, FNElem);
 }
 
 void TIntVector::SortExchange(uint8_t Kind, int32_t Index1, int32_t Index2, int32_t SpanLow, int32_t SpanHigh) {
@@ -85,11 +81,11 @@ void TIntVector::Clear() {
 }
 
 void TIntVector::AbsVal() {
-  ops::ForEachElem(*this, [](int32_t x) { return ops::WrapAbs(x); });
+  ops::ForEachElem(*this, [](int32_t x) { return Zel_internal::WrapAbs(x); });
 }
 
 void TIntVector::SMult(int32_t Scalar) {
-  ops::ForEachElem(*this, [Scalar](int32_t x) { return ops::WrapMul(x, Scalar); });
+  ops::ForEachElem(*this, [Scalar](int32_t x) { return Zel_internal::WrapMul(x, Scalar); });
 }
 
 void TIntVector::Add(const TIntVector* OtherVec) { ops::AddSub(*this, OtherVec, false); }
@@ -187,7 +183,7 @@ int32_t TIntVector::Find(int32_t LowElem, int32_t HighElem, int32_t Value) const
 }
 
 int32_t TIntVector::FindExact(int32_t LowElem, int32_t HighElem, int32_t Value) const {
-  ops::ValidRange(FNElem, LowElem, HighElem);
+  Zel_internal::ValidRange(LowElem, HighElem, FNElem);
   for (int32_t i = LowElem; i <= HighElem; ++i)
     if (FVec[static_cast<size_t>(i - 1)] == Value) return i;
   return 0;
@@ -199,24 +195,10 @@ int32_t TIntVector::FindInSortedVector(bool Ascending, int32_t Value) const {
 
 // ---- products ---------------------------------------------------------------------------
 
-int32_t TIntVector::DotProduct(const TIntVector* OtherVec) const {
-  if (OtherVec == nullptr) return 0;
-  if (OtherVec->FNElem != FNElem) throw EZELVectorError(NamePrefix() + ": vectors have different dimensions");
-  uint32_t s = 0;
-  for (size_t i = 0, n = FVec.size(); i < n; ++i)
-    s += static_cast<uint32_t>(FVec[i]) * static_cast<uint32_t>(OtherVec->FVec[i]);
-  return static_cast<int32_t>(s);
-}
+int32_t TIntVector::DotProduct(const TIntVector* OtherVec) const { return ops::DotProduct(*this, OtherVec); }
 
 int32_t TIntVector::Correlate(const TIntVector* OtherVec, int32_t ElemShift) const {
-  if (OtherVec == nullptr) return 0;
-  const int64_t lo = std::max<int64_t>(1, 1 - static_cast<int64_t>(ElemShift));
-  const int64_t hi = std::min<int64_t>(FNElem, static_cast<int64_t>(OtherVec->FNElem) - ElemShift);
-  uint32_t s = 0;
-  for (int64_t i = lo; i <= hi; ++i)
-    s += static_cast<uint32_t>(FVec[static_cast<size_t>(i - 1)]) *
-         static_cast<uint32_t>(OtherVec->FVec[static_cast<size_t>(i + ElemShift - 1)]);
-  return static_cast<int32_t>(s);
+  return ops::Correlate(*this, OtherVec, ElemShift);
 }
 
 double TIntVector::PearsonCorrCoeff(const TIntVector& OtherVec) const {

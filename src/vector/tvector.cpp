@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "internal/naming.h"
 #include "vector/vector_ops.h"
@@ -16,11 +15,8 @@ namespace ops = Zel_internal::vecops;
 EZELVectorError::~EZELVectorError() = default;
 
 TVector::TVector(TComponent* AOwner) : TComponent(AOwner) {
-  try {
-    FVec.assign(1, 0.0);
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(NamePrefix() + ": not enough memory on heap");
-  }
+  Zel_internal::GuardAlloc<EZELVectorError>([this] { return NamePrefix() + ": not enough memory on heap"; },
+                                            [this] { FVec.assign(1, 0.0); });
 }
 
 TVector::~TVector() = default;
@@ -51,7 +47,7 @@ void TVector::SetVecSize(int32_t NE) {
 bool TVector::Resize(int32_t NE) { return ops::Resize(*this, NE); }
 
 void TVector::MakeValidElemRange(int32_t& LowElem, int32_t& HighElem) const noexcept {
-  ops::ValidRange(FNElem, LowElem, HighElem);
+  Zel_internal::ValidRange(LowElem, HighElem, FNElem);
 }
 
 void TVector::SortExchange(uint8_t Kind, int32_t Index1, int32_t Index2, int32_t SpanLow, int32_t SpanHigh) {

@@ -111,37 +111,10 @@ int32_t TVector::FindInSortedVector(bool Ascending, double Value) const {
 
 // ---- products ------------------------------------------------------------------------
 
-double TVector::DotProduct(const TVector* OtherVec) const {
-  if (OtherVec == nullptr) return 0;
-  if (OtherVec->FNElem != FNElem) throw EZELVectorError(NamePrefix() + ": vectors have different dimensions");
-  const double* x = FVec.data();
-  const double* y = OtherVec->FVec.data();
-  // Four lanes per leaf and pairwise combination, as in the sums.
-  struct Dot {
-    static double Of(const double* x, const double* y, size_t n) {
-      if (n > 256) {
-        const size_t h = (n / 2) & ~size_t{3};
-        return Of(x, y, h) + Of(x + h, y + h, n - h);
-      }
-      double a[4] = {0, 0, 0, 0};
-      size_t i = 0;
-      for (; i + 4 <= n; i += 4)
-        for (size_t k = 0; k < 4; ++k) a[k] += x[i + k] * y[i + k];
-      for (; i < n; ++i) a[0] += x[i] * y[i];
-      return (a[0] + a[1]) + (a[2] + a[3]);
-    }
-  };
-  return Dot::Of(x, y, FVec.size());
-}
+double TVector::DotProduct(const TVector* OtherVec) const { return ops::DotProduct(*this, OtherVec); }
 
 double TVector::Correlate(const TVector* OtherVec, int32_t ElemShift) const {
-  if (OtherVec == nullptr) return 0;
-  // Indices i with 1 <= i <= n and 1 <= i + shift <= m.
-  const int64_t lo = std::max<int64_t>(1, 1 - static_cast<int64_t>(ElemShift));
-  const int64_t hi = std::min<int64_t>(FNElem, static_cast<int64_t>(OtherVec->FNElem) - ElemShift);
-  double s = 0;
-  for (int64_t i = lo; i <= hi; ++i) s += FVec[static_cast<size_t>(i - 1)] * OtherVec->FVec[static_cast<size_t>(i + ElemShift - 1)];
-  return s;
+  return ops::Correlate(*this, OtherVec, ElemShift);
 }
 
 double TVector::PearsonCorrCoeff(const TVector& OtherVec) const { return ops::PearsonCorrCoeff(*this, OtherVec); }

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <system_error>
 #include <type_traits>
 
@@ -55,7 +54,7 @@ bool PlausibleSize(int64_t Last, int64_t Count) {
 template <class V>
 void WriteRange(const V& v, TStream& s, int32_t Lo, int32_t Hi) {
   using T = ops::ElemT<V>;
-  ops::ValidRange(v.NrOfElem(), Lo, Hi);
+  Zel_internal::ValidRange(Lo, Hi, v.NrOfElem());
   if constexpr (std::is_same_v<T, double>) {
     Zel_streams::WriteExtendedToStream(s, Lo);
     Zel_streams::WriteExtendedToStream(s, Hi);
@@ -72,15 +71,13 @@ template <class V>
 void SaveToMemory(const V& v, TMemoryStream*& Out, int32_t Lo, int32_t Hi) {
   std::unique_ptr<TMemoryStream> created;
   TMemoryStream* s = Out;
-  try {
+  Zel_internal::GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory on heap"; }, [&] {
     if (s == nullptr) {
       created = std::make_unique<TMemoryStream>();
       s = created.get();
     }
     WriteRange(v, *s, Lo, Hi);
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(A::NamePrefix(v) + ": not enough memory on heap");
-  }
+  });
   if (created) Out = created.release();
 }
 

@@ -6,16 +6,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "base/crc32.h"
+#include "internal/combsort.h"
+#include "internal/dense.h"
+#include "internal/errors.h"
+#include "internal/fingerprint.h"
+#include "internal/histogram.h"
+#include "internal/moments.h"
+#include "internal/order_stats.h"
+#include "internal/range.h"
 #include "internal/sorted_search.h"
-#include "internal/stats_kernels.h"
+#include "internal/summation.h"
+#include "internal/wrap_arith.h"
 #include "vector/vector_access.h"
 #include "zelnumkit/platform/random.h"
 #include "zelnumkit/vector/errors.h"
@@ -28,38 +34,7 @@ using Zel_vector::EZELVectorError;
 template <class V>
 using ElemT = typename std::remove_cvref_t<decltype(A::Vec(std::declval<V&>()))>::value_type;
 
-// ---- element arithmetic --------------------------------------------------------
-// Integer sums and products wrap modulo 2^32 (two's complement), so that an
-// out-of-range result is defined; doubles follow IEEE arithmetic.
-
-inline int32_t WrapAdd(int32_t a, int32_t b) noexcept {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t WrapSub(int32_t a, int32_t b) noexcept {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t WrapMul(int32_t a, int32_t b) noexcept {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-inline int32_t WrapAbs(int32_t a) noexcept { return a < 0 ? WrapSub(0, a) : a; }
-inline double WrapAdd(double a, double b) noexcept { return a + b; }
-inline double WrapSub(double a, double b) noexcept { return a - b; }
-inline double WrapMul(double a, double b) noexcept { return a * b; }
-inline double WrapAbs(double a) noexcept { return std::fabs(a); }
-
-// ---- size and ranges ---------------------------------------------------------------
-
-/// The range rule on a vector of n elements.
-inline void ValidRange(int32_t n, int32_t& Lo, int32_t& Hi) noexcept {
-  if (Lo == 0 && Hi == 0) {
-    Lo = 1;
-    Hi = n;
-    return;
-  }
-  Lo = std::clamp(Lo, 1, n);
-  Hi = std::clamp(Hi, 1, n);
-  if (Hi < Lo) std::swap(Lo, Hi);
-}
+// ---- size ------------------------------------------------------------------------------
 
 /// Resize of both classes: storage first, so a failed allocation leaves the
 /// vector as it was.
@@ -68,13 +43,8 @@ bool Resize(V& v, int32_t NE) {
   int32_t& n = A::NElem(v);
   if (NE == n) return true;
   if (NE < 1) return false;
-  try {
-    A::Vec(v).resize(static_cast<size_t>(NE), ElemT<V>{});
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(A::NamePrefix(v) + ": not enough memory");
-  } catch (const std::length_error&) {
-    throw EZELVectorError(A::NamePrefix(v) + ": not enough memory");
-  }
+  GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory"; },
+                              [&] { A::Vec(v).resize(static_cast<size_t>(NE), ElemT<V>{}); });
   n = NE;
   v.Changed();
   return true;
@@ -83,11 +53,8 @@ bool Resize(V& v, int32_t NE) {
 template <class V>
 void Assign(V& v, const V& src) {
   if (&src == &v) return;
-  try {
-    A::Vec(v) = A::Vec(src);
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(A::NamePrefix(v) + ": not enough memory");
-  }
+  GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory"; },
+                              [&] { A::Vec(v) = A::Vec(src); });
   A::NElem(v) = A::NElem(const_cast<V&>(src));
   A::IsEmpty(v) = A::IsEmpty(const_cast<V&>(src));
   v.OnChange = src.OnChange;
@@ -111,9 +78,8 @@ template <class V>
 void CopyFrom(V& v, const V* src, int32_t SourceElemLo, int32_t SourceElemHi, int32_t DestElem) {
   if (src == nullptr) return;
   const int32_t n = src->NrOfElem();
-  int32_t lo = std::clamp(SourceElemLo, 1, n);
-  int32_t hi = std::clamp(SourceElemHi, 1, n);
-  if (hi < lo) std::swap(lo, hi);
+  int32_t lo = SourceElemLo, hi = SourceElemHi;
+  ClampRange(lo, hi, n);
   std::vector<ElemT<V>> snapshot;
   const ElemT<V>* s = A::Vec(*src).data();
   if (src == &v) {
@@ -130,7 +96,7 @@ void CopyFrom(V& v, const V* src, int32_t SourceElemLo, int32_t SourceElemHi, in
 
 template <class V, class Arr>
 void CopyToArray(const V& v, Arr& Dest, int32_t Lo, int32_t Hi) {
-  ValidRange(v.NrOfElem(), Lo, Hi);
+  ValidRange(Lo, Hi, v.NrOfElem());
   const auto& s = A::Vec(v);
   Dest.assign(s.begin() + (Lo - 1), s.begin() + Hi);
 }
@@ -176,38 +142,31 @@ std::string Fingerprint(const V& v) {
 
 // ---- sorting and reordering ------------------------------------------------------------------
 
-// Comb sort of elements Lo..Hi: the gap starts at Hi - Lo and becomes
-// floor(gap / 1.3), at least 1, at the start of every pass; a pass exchanges
-// every out-of-order pair (i, i + gap), equal values never move; passes end
-// after a gap-1 pass without exchange. Each exchange fires
-// SortExchange(0, i, i + gap, 0, 0); OnChange fires once at the end.
+// Comb sort of elements Lo..Hi (combsort.h) with the start gap Hi - Lo, no
+// progress steps. Each exchange fires SortExchange(0, i, i + gap, 0, 0); a
+// handler that resizes the vector ends the sort. OnChange fires once at the
+// end.
 template <class V>
 void SortElems(V& v, bool Ascending, int32_t Lo, int32_t Hi) {
-  ValidRange(v.NrOfElem(), Lo, Hi);
+  ValidRange(Lo, Hi, v.NrOfElem());
   if (Hi - Lo < 1) return;
-  using T = ElemT<V>;
-  const bool events = static_cast<bool>(v.OnSortExchange);
-  int64_t gap = Hi - Lo;
-  bool swapped = true;
-  while (gap > 1 || swapped) {
-    gap = std::max<int64_t>(1, static_cast<int64_t>(std::floor(static_cast<double>(gap) / 1.3)));
-    swapped = false;
-    T* d = A::Vec(v).data() - 1;  // 1-based view
-    for (int64_t i = Lo; i + gap <= Hi; ++i) {
-      T& a = d[i];
-      T& b = d[i + gap];
-      if (Ascending ? (a > b) : (b > a)) {
-        std::swap(a, b);
-        swapped = true;
-        if (events) {
-          v.SortExchange(0, static_cast<int32_t>(i), static_cast<int32_t>(i + gap), 0, 0);
-          // A handler may have resized the vector: stop rather than write
-          // into storage that is gone.
-          if (A::NElem(v) < Hi) return;
-          d = A::Vec(v).data() - 1;
-        }
-      }
-    }
+  if (!v.OnSortExchange) {
+    CombSortValues(A::Vec(v).data() + (Lo - 1), static_cast<size_t>(Hi - Lo + 1), static_cast<size_t>(Hi - Lo),
+                   Ascending, false);
+  } else {
+    const int32_t n0 = A::NElem(v);
+    CombSort(
+        Lo, Hi, Hi - Lo, false,
+        [&v, Ascending](int64_t i, int64_t j) {
+          const auto* d = A::Vec(v).data();
+          return Ascending ? d[i - 1] > d[j - 1] : d[j - 1] > d[i - 1];
+        },
+        [&v, n0](int64_t i, int64_t j) {
+          auto* d = A::Vec(v).data();
+          std::swap(d[i - 1], d[j - 1]);
+          v.SortExchange(0, static_cast<int32_t>(i), static_cast<int32_t>(j), 0, 0);
+          return A::NElem(v) == n0;
+        });
   }
   v.Changed();
 }
@@ -241,7 +200,7 @@ void Shuffle(V& v) {
 /// largest double, so 0 when no distance is below it.
 template <class V, class T>
 int32_t Find(const V& v, int32_t Lo, int32_t Hi, T Value) {
-  ValidRange(v.NrOfElem(), Lo, Hi);
+  ValidRange(Lo, Hi, v.NrOfElem());
   const auto* d = A::Vec(v).data();
   int32_t best = 0;
   double dist = std::numeric_limits<double>::max();
@@ -266,7 +225,7 @@ int32_t FindInSortedVector(const V& v, bool Ascending, T Value) {
 template <class V, class T>
 void MinMax(const V& v, int32_t Lo, int32_t Hi, T& Minimum, T& Maximum, int32_t& MinIx, int32_t& MaxIx,
             T StartMin, T StartMax) {
-  ValidRange(v.NrOfElem(), Lo, Hi);
+  ValidRange(Lo, Hi, v.NrOfElem());
   const auto* d = A::Vec(v).data();
   T mn = StartMin, mx = StartMax;
   int32_t imn = 0, imx = 0;
@@ -292,7 +251,7 @@ void MinMax(const V& v, int32_t Lo, int32_t Hi, T& Minimum, T& Maximum, int32_t&
 /// Pointer and count of Lo..Hi after the range rule.
 template <class V>
 std::pair<const ElemT<V>*, size_t> Span(const V& v, int32_t Lo, int32_t Hi) {
-  ValidRange(v.NrOfElem(), Lo, Hi);
+  ValidRange(Lo, Hi, v.NrOfElem());
   return {A::Vec(v).data() + (Lo - 1), static_cast<size_t>(Hi - Lo + 1)};
 }
 
@@ -301,11 +260,8 @@ std::pair<const ElemT<V>*, size_t> Span(const V& v, int32_t Lo, int32_t Hi) {
 template <class V>
 std::vector<ElemT<V>> RangeCopy(const V& v, int32_t Lo, int32_t Hi) {
   const auto [p, n] = Span(v, Lo, Hi);
-  try {
-    return std::vector<ElemT<V>>(p, p + n);
-  } catch (const std::bad_alloc&) {
-    throw EZELVectorError(A::NamePrefix(v) + ": not enough memory on heap");
-  }
+  return GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory on heap"; },
+                                     [&] { return std::vector<ElemT<V>>(p, p + n); });
 }
 
 template <class V>
@@ -365,6 +321,27 @@ template <class V>
 double PearsonCorrCoeff(const V& v, const V& other) {
   if (other.NrOfElem() != v.NrOfElem()) return 0;
   return PearsonOf(A::Vec(v).data(), A::Vec(other).data(), static_cast<size_t>(v.NrOfElem()));
+}
+
+/// Sum of x(i) y(i) (Dot: pairwise for doubles, wrapping for integers); 0
+/// for a null other vector, EZELVectorError for another size.
+template <class V>
+ElemT<V> DotProduct(const V& v, const V* other) {
+  if (other == nullptr) return 0;
+  if (other->NrOfElem() != v.NrOfElem())
+    throw EZELVectorError(A::NamePrefix(v) + ": vectors have different dimensions");
+  return Dot(A::Vec(v).data(), A::Vec(*other).data(), A::Vec(v).size());
+}
+
+/// Sum of x(i) y(i + Shift) over the i with both inside their vectors (a
+/// windowed Dot); 0 for a null other vector.
+template <class V>
+ElemT<V> Correlate(const V& v, const V* other, int32_t Shift) {
+  if (other == nullptr) return 0;
+  const int64_t lo = std::max<int64_t>(1, 1 - static_cast<int64_t>(Shift));
+  const int64_t hi = std::min<int64_t>(v.NrOfElem(), static_cast<int64_t>(other->NrOfElem()) - Shift);
+  if (hi < lo) return 0;
+  return Dot(A::Vec(v).data() + (lo - 1), A::Vec(*other).data() + (lo + Shift - 1), static_cast<size_t>(hi - lo + 1));
 }
 
 template <class V>

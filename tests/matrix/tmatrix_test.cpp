@@ -448,6 +448,31 @@ TEST_F(MatrixCore, SortRowsOrderTiesAndNaN) {
   EXPECT_TRUE(exchanges.empty());
 }
 
+// A handler that resizes the matrix ends the sort; OnChange still reports
+// the sort's changes.
+TEST_F(MatrixCore, AHandlerThatResizesEndsTheSort) {
+  Load({{5, 4, 3, 2, 1}});
+  m.OnSortExchange = [this](TObject*, uint8_t, int32_t a, int32_t b, int32_t, int32_t) {
+    exchanges.push_back({a, b});
+    m.Resize(2, 5);  // same rows, one more column
+  };
+  m.SortRows(1, true, 0, 0, 0, 0);
+  // Gap 4 -> 3: the first exchange (1, 4) is made and reported, then the end.
+  EXPECT_EQ(exchanges, (std::vector<std::vector<int32_t>>{{1, 4}}));
+  EXPECT_EQ(Cols(), (Grid{{2, 4, 3, 5, 1}, {0, 0, 0, 0, 0}}));
+  EXPECT_EQ(changes, 2);  // the resize's and the sort's
+
+  Load({{3, 1, 2}, {1, 2, 3}});
+  m.OnSortExchange = [this](TObject*, uint8_t, int32_t a, int32_t b, int32_t, int32_t) {
+    exchanges.push_back({a, b});
+    m.Resize(2, 2);
+  };
+  m.SortCols(1, true, 0, 0, 0, 0);  // keys 3, 1: one exchange, then the end
+  EXPECT_EQ(exchanges, (std::vector<std::vector<int32_t>>{{1, 2}}));
+  EXPECT_EQ(Cols(), (Grid{{1, 2}, {3, 1}}));
+  EXPECT_EQ(changes, 2);
+}
+
 TEST_F(MatrixCore, SortRowsKeepsRowsTogether) {
   std::mt19937_64 gen(zel_test::TestSeed());
   std::uniform_int_distribution<int> d(0, 50);

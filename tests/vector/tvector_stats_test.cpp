@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,60 @@ TEST_F(Stats, SortElemsIsACombSortReportingEachExchange) {
   EXPECT_TRUE(std::isnan(v(2)));
   EXPECT_EQ(v(3), 1);
   EXPECT_EQ(v(4), 3);
+}
+
+// Without an exchange handler the sort takes a path without events; it
+// must end in the same order, NaNs, signed zeros and ties included.
+TEST_F(Stats, SortElemsWithoutAHandlerEndsInTheSameOrder) {
+  std::mt19937_64 gen(zel_test::TestSeed());
+  std::uniform_int_distribution<int> d(0, 30);
+  TVector quiet;
+  TIntVector ints, quietInts;
+  ints.OnSortExchange = [](TObject*, uint8_t, int32_t, int32_t, int32_t, int32_t) {};
+  for (int32_t n : {2, 17, 500}) {
+    v.Resize(n);
+    ints.Resize(n);
+    for (int32_t i = 1; i <= n; ++i) {
+      const int k = d(gen);
+      v.SetVal(i, k == 0 ? kNaN : (k == 1 ? -0.0 : k == 2 ? 0.0 : k / 3.0));
+      ints.SetVal(i, k - 15);
+    }
+    for (const bool asc : {true, false}) {
+      quiet.Assign(&v);
+      quiet.OnSortExchange = nullptr;
+      quietInts.Assign(&ints);
+      quietInts.OnSortExchange = nullptr;
+      TVector loud;
+      loud.Assign(&v);
+      TIntVector loudInts;
+      loudInts.Assign(&ints);
+      loud.SortElems(asc, 2, n);
+      quiet.SortElems(asc, 2, n);
+      loudInts.SortElems(asc, 0, 0);
+      quietInts.SortElems(asc, 0, 0);
+      for (int32_t i = 1; i <= n; ++i) {
+        const double a = loud(i), b = quiet(i);
+        ASSERT_TRUE((a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b)))
+            << n << " " << asc << " at " << i;
+        ASSERT_EQ(loudInts(i), quietInts(i)) << n << " " << asc << " at " << i;
+      }
+    }
+  }
+}
+
+// A handler that resizes the vector ends the sort (the indices it would
+// use next may be gone); OnChange still reports the sort's changes.
+TEST_F(Stats, AHandlerThatResizesEndsTheSort) {
+  Load({5, 4, 3, 2, 1});
+  v.OnSortExchange = [this](TObject*, uint8_t, int32_t a, int32_t b, int32_t, int32_t) {
+    exchanges.push_back({a, b});
+    v.Resize(7);
+  };
+  v.SortElems(true, 0, 0);
+  // Gap 4 -> 3: the first exchange (1, 4) is made and reported, then the end.
+  EXPECT_EQ(exchanges, (std::vector<std::vector<int32_t>>{{1, 4}}));
+  EXPECT_EQ(ValuesOf(v), (std::vector<double>{2, 4, 3, 5, 1, 0, 0}));
+  EXPECT_EQ(changes, 2);  // the resize's and the sort's
 }
 
 TEST_F(Stats, MirrorAndShuffle) {

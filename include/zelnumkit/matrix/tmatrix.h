@@ -18,6 +18,10 @@
 #include "zelnumkit/platform/textfile.h"
 #include "zelnumkit/vector/tvector.h"
 
+namespace Zel_internal {
+struct MatrixAccess;
+}
+
 namespace Zel_matrix {
 
 using Zel_platform::TComponent;
@@ -407,6 +411,9 @@ protected:
   /// may hold fewer hidden cells (ResizedStorage with Trim); the missing
   /// ones count as 0.
   TDoubleArray Mat;
+
+private:
+  friend struct Zel_internal::MatrixAccess;
 };
 
 }  // namespace Zel_matrix

@@ -1,6 +1,6 @@
 #pragma once
 // Safeguarded Halley iteration in s = ln v for the quantiles (included by
-// kernels.h).
+// special_functions.h).
 //
 // F(s) = ln H(e^s) - ln target is monotone. With F' = v H'(v) / H(v) and the
 // log-derivative of the density, F'' = F' (1 + v pdf'(v) / pdf(v) - F'), so

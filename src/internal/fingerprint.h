@@ -1,6 +1,6 @@
 #pragma once
-// Table-driven reflected CRC-32 (polynomial EDB88320) shared by the
-// fingerprints of all containers.
+// Data fingerprints of the containers (CRCofData): table-driven reflected
+// CRC-32 (polynomial EDB88320), one register per byte lane of the elements.
 
 #include <array>
 #include <cstddef>

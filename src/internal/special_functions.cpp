@@ -1,12 +1,12 @@
 // Accurate special functions: log-gamma, incomplete gamma and beta ratios,
-// normal tails. See kernels.h for the contracts and accuracy.
+// normal tails. See special_functions.h for the contracts and accuracy.
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "statis/kernel_coef.h"
-#include "statis/kernels.h"
+#include "internal/special_functions_coef.h"
+#include "internal/special_functions.h"
 
 namespace Zel_internal {
 
@@ -176,7 +176,7 @@ TTails GammaFiniteSum(double a, double x, double* xDensity) noexcept {
 }
 
 // Temme's uniform asymptotic expansion for large a near x = a (coefficients
-// and derivation in kernel_coef.h / scripts/statis_coefficients.py):
+// and derivation in special_functions_coef.h / scripts/statis_coefficients.py):
 //   Q = erfc(y) / 2 + R, P = erfc(-y) / 2 - R, y = eta sqrt(a / 2),
 //   R = e^(-y^2) / (sqrt(2 pi a) Gamma*(a)) sum_k c_k(eta) a^-k.
 TTails GammaTemme(double a, double x, double* xDensity) noexcept {

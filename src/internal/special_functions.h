@@ -118,4 +118,4 @@ double SolveLogMonotone(F&& lnH, double lnTarget, double s0, bool increasing) no
 
 }  // namespace Zel_internal
 
-#include "statis/kernel_solve.h"
+#include "internal/special_functions_solve.h"
