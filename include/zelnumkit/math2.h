@@ -5,5 +5,6 @@
 
 #include "zelnumkit/math2/errors.h"
 #include "zelnumkit/math2/exprcheck.h"
+#include "zelnumkit/math2/filters.h"
 #include "zelnumkit/math2/fishq.h"
 #include "zelnumkit/math2/polygon.h"
