@@ -7,13 +7,26 @@
 #include <string>
 #include <utility>
 
-#include "internal/dense.h"
 #include "internal/errors.h"
 #include "zelnumkit/matrix/tmatrix.h"
 
 namespace Zel_internal {
 
 struct MatrixAccess {
+  /// Column-major storage (see TMatrix::Mat).
+  template <class M>
+  static auto& Store(M& m) noexcept {
+    return m.Mat;
+  }
+  /// Number of columns and of rows (writable for a writable matrix).
+  template <class M>
+  static auto& NCol(M& m) noexcept {
+    return m.FNCol;
+  }
+  template <class M>
+  static auto& NRow(M& m) noexcept {
+    return m.FNRow;
+  }
   template <class M>
   static std::string NamePrefix(const M& m) {
     return m.NamePrefix();
@@ -44,11 +57,5 @@ private:
     return [&m] { return NoMemory(m); };
   }
 };
-
-/// A view of the storage of m (rows x columns, column-major); element
-/// (c, r) of the matrix is View(m)(r - 1, c - 1).
-inline TMatView<double> CellsOf(double* p, int32_t Nc, int32_t Nr) {
-  return {p, static_cast<size_t>(Nr), static_cast<size_t>(Nc)};
-}
 
 }  // namespace Zel_internal

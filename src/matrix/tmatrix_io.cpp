@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "matrix/matrix_access.h"
-#include "matrix/matrix_io.h"
+#include "internal/io/record.h"
 #include "zelnumkit/base/stringl.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/platform/exceptions.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "matrix/matrix_access.h"
-#include "matrix/matrix_io.h"
+#include "internal/io/xml.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/platform/exceptions.h"
 #include "zelnumkit/platform/numtext.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "internal/naming.h"
+#include "internal/persistent.h"
 #include "vector/vector_ops.h"
 
 namespace Zel_vector {
@@ -10,29 +11,17 @@ namespace Zel_vector {
 namespace ops = Zel_internal::vecops;
 
 TIntVector::TIntVector(TComponent* AOwner) : TComponent(AOwner) {
-  Zel_internal::GuardAlloc<EZELVectorError>([this] { return NamePrefix() + ": not enough memory on heap"; },
-                                            [this] { FVec.assign(1, 0); });
+  ops::InitStorage(*this);
 }
 
 TIntVector::~TIntVector() = default;
 
 std::string TIntVector::NamePrefix() const { return Zel_internal::ComponentPrefix(*this); }
 
-void TIntVector::AssignTo(TPersistent* Dest) const {
-  if (auto* d = dynamic_cast<TIntVector*>(Dest)) {
-    d->Assign(this);
-    return;
-  }
-  TComponent::AssignTo(Dest);
-}
+void TIntVector::AssignTo(TPersistent* Dest) const { Zel_internal::AssignToOwnClass<TComponent>(*this, Dest); }
 
 void TIntVector::Assign(const TPersistent* Source) {
-  const auto* src = dynamic_cast<const TIntVector*>(Source);
-  if (src == nullptr) {
-    TComponent::Assign(Source);
-    return;
-  }
-  ops::Assign(*this, *src);
+  Zel_internal::AssignFromOwnClass<TComponent>(*this, Source, [this](const TIntVector& src) { ops::Assign(*this, src); });
 }
 
 void TIntVector::SetIntVecSize(int32_t NE) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "internal/fills.h"
 #include "internal/naming.h"
+#include "internal/persistent.h"
 #include "vector/vector_ops.h"
-#include "zelnumkit/math1/helpers.h"
-#include "zelnumkit/platform/random.h"
 
 namespace Zel_vector {
 
@@ -15,29 +15,17 @@ namespace ops = Zel_internal::vecops;
 EZELVectorError::~EZELVectorError() = default;
 
 TVector::TVector(TComponent* AOwner) : TComponent(AOwner) {
-  Zel_internal::GuardAlloc<EZELVectorError>([this] { return NamePrefix() + ": not enough memory on heap"; },
-                                            [this] { FVec.assign(1, 0.0); });
+  ops::InitStorage(*this);
 }
 
 TVector::~TVector() = default;
 
 std::string TVector::NamePrefix() const { return Zel_internal::ComponentPrefix(*this); }
 
-void TVector::AssignTo(TPersistent* Dest) const {
-  if (auto* d = dynamic_cast<TVector*>(Dest)) {
-    d->Assign(this);
-    return;
-  }
-  TComponent::AssignTo(Dest);
-}
+void TVector::AssignTo(TPersistent* Dest) const { Zel_internal::AssignToOwnClass<TComponent>(*this, Dest); }
 
 void TVector::Assign(const TPersistent* Source) {
-  const auto* src = dynamic_cast<const TVector*>(Source);
-  if (src == nullptr) {
-    TComponent::Assign(Source);
-    return;
-  }
-  ops::Assign(*this, *src);
+  Zel_internal::AssignFromOwnClass<TComponent>(*this, Source, [this](const TVector& src) { ops::Assign(*this, src); });
 }
 
 void TVector::SetVecSize(int32_t NE) {
@@ -83,14 +71,13 @@ void TVector::Clear() {
 }
 
 void TVector::FillRandomUniform(double RangeLow, double RangeHigh) {
-  const double width = RangeHigh - RangeLow;
-  for (double& x : FVec) x = RangeLow + width * Zel_platform::Random();
+  Zel_internal::FillUniform(FVec.data(), FVec.size(), RangeLow, RangeHigh);
   FIsEmpty = false;
   Changed();
 }
 
 void TVector::FillRandomGauss(double Mean, double StdDev) {
-  for (double& x : FVec) x = Mean + StdDev * Zel_math1::GRandom();
+  Zel_internal::FillGauss(FVec.data(), FVec.size(), Mean, StdDev);
   FIsEmpty = false;
   Changed();
 }

@@ -36,6 +36,13 @@ using ElemT = typename std::remove_cvref_t<decltype(A::Vec(std::declval<V&>()))>
 
 // ---- size ------------------------------------------------------------------------------
 
+/// The storage of a new vector: one element, 0.
+template <class V>
+void InitStorage(V& v) {
+  GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory on heap"; },
+                              [&] { A::Vec(v).assign(1, ElemT<V>{}); });
+}
+
 /// Resize of both classes: storage first, so a failed allocation leaves the
 /// vector as it was.
 template <class V>

@@ -1,49 +1,17 @@
 #pragma once
-// Pieces shared by the file and stream forms of the matrix components: the
-// binary record header, XML escaping and the scanner that finds one element
-// with a given dataid in an XML text read piece by piece.
+// XML helpers of the exchange formats: escaping, and a scanner that finds
+// one element with a given dataid in an XML text read piece by piece (from
+// an open text file or from memory) and parses only that element.
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include <pugixml.hpp>
 
-#include "zelnumkit/platform/streams.h"
 #include "zelnumkit/platform/textfile.h"
 
 namespace Zel_internal {
-
-// ---- binary record --------------------------------------------------------------
-
-/// Magic number of a TMatrix record ("ZMAT").
-inline constexpr char kMatRecordMagic[4] = {'Z', 'M', 'A', 'T'};
-/// Version of the record layout written now.
-inline constexpr uint32_t kMatRecordVersion = 1;
-/// Bytes before the DataID: magic, version, columns, rows, DataID length.
-inline constexpr int64_t kMatRecordFixedBytes = 20;
-
-/// What a record header holds, checked against the bytes that follow it.
-struct MatRecordHeader {
-  int32_t NCols = 0;
-  int32_t NRows = 0;
-  std::string DataID;
-  uint64_t NumCells = 0;  ///< NCols * NRows
-};
-
-/// Writes a record header: Magic, version, NCols, NRows, DataID length and
-/// DataID (little-endian). Raises EStreamError when the stream refuses.
-void WriteRecordHeader(Zel_platform::TStream& S, const char (&Magic)[4], int32_t NCols, int32_t NRows,
-                       const std::string& DataID);
-
-/// Reads a record header at the stream's position and checks it: the magic,
-/// the version, sizes of 0 or more, and a DataID and NumCells elements of
-/// ElemSize bytes that the stream still holds. Allocates only the DataID,
-/// after its length was checked. False on any mismatch (the position is
-/// then undefined); on success the position lies at the first element.
-bool ReadRecordHeader(Zel_platform::TStream& S, const char (&Magic)[4], size_t ElemSize, MatRecordHeader& H);
-
-// ---- XML --------------------------------------------------------------------------
 
 /// Text with &, <, >, " and ' replaced by entities and control characters
 /// by character references, fit for an attribute value or element text.

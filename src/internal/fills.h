@@ -1,0 +1,25 @@
+#pragma once
+// The random fills of the containers, in storage order, so that a seeded
+// generator gives the same values in every container of the same size.
+
+#include <cstddef>
+
+#include "zelnumkit/math1/helpers.h"
+#include "zelnumkit/platform/random.h"
+
+namespace Zel_internal {
+
+/// d[i] = Low + (High - Low) r, r uniform in [0, 1) from the platform
+/// generator (one draw per element, i ascending).
+inline void FillUniform(double* d, size_t n, double Low, double High) {
+  const double width = High - Low;
+  for (size_t i = 0; i < n; ++i) d[i] = Low + width * Zel_platform::Random();
+}
+
+/// d[i] = Mean + StdDev g, g a standard normal deviate of GRandom (one per
+/// element, i ascending).
+inline void FillGauss(double* d, size_t n, double Mean, double StdDev) {
+  for (size_t i = 0; i < n; ++i) d[i] = Mean + StdDev * Zel_math1::GRandom();
+}
+
+}  // namespace Zel_internal
