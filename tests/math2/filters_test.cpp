@@ -207,6 +207,12 @@ TEST(WindowFunctions, PlacementSizeAndEvent) {
   EXPECT_EQ(all(3), 9);
   EXPECT_EQ(all(1), 9);
   EXPECT_EQ(all(20), 18 * 18);
+  // Shorter than m + 1: the edge places still repeat the result of element
+  // m + 1, which the destination cannot hold.
+  TVector tiny;
+  tiny.Resize(2);
+  MovingMedianSmooth(&src, 1, 20, &tiny, 5);
+  EXPECT_EQ(Get(tiny), (std::vector<double>{9, 9}));
 }
 
 // The destination may be the source: the source is read before anything is
