@@ -13,6 +13,7 @@
 #include "zelnumkit/sline.h"
 #include "zelnumkit/statis.h"
 #include "zelnumkit/vector.h"
+#include "zelnumkit/fourier.h"
 
 /// All public names of the library.
 namespace zel {
@@ -31,4 +32,5 @@ using namespace Zel_statis;
 using namespace Zel_complex;
 using namespace Zel_sline;
 using namespace Zel_vector;
+using namespace Zel_fourier;
 }  // namespace zel

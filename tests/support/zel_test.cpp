@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -83,6 +84,17 @@ CommaLocale::~CommaLocale() {
 bool CommaLocale::Require(const CommaLocale&) {
   const char* s = std::getenv("ZEL_REQUIRE_COMMA_LOCALE");
   return s != nullptr && std::strcmp(s, "1") == 0;
+}
+
+}  // namespace zel_test
+
+namespace zel_test {
+
+uint64_t AddressSpaceInUse() {
+  std::ifstream s("/proc/self/statm");
+  uint64_t pages = 0;
+  s >> pages;
+  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace zel_test

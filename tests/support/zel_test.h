@@ -58,3 +58,12 @@ private:
       GTEST_SKIP() << "no locale with a decimal comma is installed";           \
     }                                                                          \
   } while (0)
+
+namespace zel_test {
+
+/// Bytes of address space this process maps now (Linux, /proc/self/statm),
+/// for tests that cap RLIMIT_AS a little above it to provoke allocation
+/// failures.
+uint64_t AddressSpaceInUse();
+
+}  // namespace zel_test
