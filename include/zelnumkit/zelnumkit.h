@@ -14,6 +14,7 @@
 #include "zelnumkit/statis.h"
 #include "zelnumkit/vector.h"
 #include "zelnumkit/fourier.h"
+#include "zelnumkit/wavelet.h"
 
 /// All public names of the library.
 namespace zel {
@@ -33,4 +34,5 @@ using namespace Zel_complex;
 using namespace Zel_sline;
 using namespace Zel_vector;
 using namespace Zel_fourier;
+using namespace Zel_wavelet;
 }  // namespace zel
