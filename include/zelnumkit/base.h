@@ -4,6 +4,7 @@
 /// helpers, colour conversion and constants.
 
 #include "zelnumkit/base/colors.h"
+#include "zelnumkit/base/errors.h"
 #include "zelnumkit/base/dstruct.h"
 #include "zelnumkit/base/streams.h"
 #include "zelnumkit/base/stringl.h"

@@ -5,19 +5,13 @@
 /// long double with ZEL_EXTENDED80).
 
 #include "zelnumkit/base/zelbase.h"
+#include "zelnumkit/complex/errors.h"
 #include "zelnumkit/export.h"
 #include "zelnumkit/platform/types.h"
 
 namespace Zel_complex {
 
 using Zel_platform::Extended;
-
-/// Exception class of the module (raised only by CpxDiv).
-class ZEL_EXPORT EZELComplexError : public Zel_zelbase::EZELError {
-public:
-  using Zel_zelbase::EZELError::EZELError;
-  ~EZELComplexError() override;
-};
 
 /// A complex number re + i im.
 struct TComplex {

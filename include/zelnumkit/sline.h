@@ -4,20 +4,12 @@
 /// form A x + B y + C = 0.
 
 #include "zelnumkit/export.h"
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/sline/errors.h"
 #include "zelnumkit/platform/object.h"
 
 namespace Zel_sline {
 
 using Zel_platform::TComponent;
-
-/// Exception class of TSLine. Derives from the framework's base exception
-/// directly (not from EZELError); its messages carry no component name.
-class ZEL_EXPORT EZELSLineError : public Zel_platform::Exception {
-public:
-  using Zel_platform::Exception::Exception;
-  ~EZELSLineError() override;
-};
 
 /// A straight line A x + B y + C = 0. A and B are never both zero through
 /// the setters. A new line is the x axis (A = 0, B = 1, C = 0) with

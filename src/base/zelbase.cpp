@@ -4,8 +4,6 @@
 
 namespace Zel_zelbase {
 
-EZELError::~EZELError() = default;
-
 std::atomic<double> ProcStat{0.0};
 // Constructed before any default-priority initialiser, so that module start-up
 // code may assign it.

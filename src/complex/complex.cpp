@@ -6,8 +6,6 @@
 
 namespace Zel_complex {
 
-EZELComplexError::~EZELComplexError() = default;
-
 Extended CpxNearZero = 1e-15;
 
 TComplex Cpx(Extended re, Extended im) { return {re, im}; }

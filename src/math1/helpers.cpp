@@ -16,8 +16,6 @@
 
 namespace Zel_math1 {
 
-EZELMath1Error::~EZELMath1Error() = default;
-
 // ---- integer digit strings --------------------------------------------------
 
 std::string Decimal(int32_t Value, uint8_t Digits) {

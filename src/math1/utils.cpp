@@ -12,7 +12,7 @@
 #include <numbers>
 #include <numeric>
 
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/errors.h"
 #include "zelnumkit/platform/numtext.h"
 
 namespace Zel_math1 {

@@ -15,8 +15,6 @@
 
 namespace Zel_matrix {
 
-EZELMatrixError::~EZELMatrixError() = default;
-
 namespace ops = Zel_internal::matops;
 using Zel_internal::MatrixAccess;
 

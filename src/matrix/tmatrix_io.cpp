@@ -6,7 +6,7 @@
 #include "internal/io/record.h"
 #include "zelnumkit/base/stringl.h"
 #include "zelnumkit/matrix/tmatrix.h"
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/errors.h"
 #include "zelnumkit/platform/numtext.h"
 
 namespace Zel_matrix {

@@ -6,7 +6,7 @@
 #include "matrix/matrix_access.h"
 #include "internal/io/xml.h"
 #include "zelnumkit/matrix/tmatrix.h"
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/errors.h"
 #include "zelnumkit/platform/numtext.h"
 
 #ifndef ZEL_HAVE_PUGIXML

@@ -7,7 +7,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/errors.h"
 
 namespace Zel_platform {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/errors.h"
 
 namespace Zel_platform {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/errors.h"
 
 namespace Zel_platform {
 

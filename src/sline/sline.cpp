@@ -7,8 +7,6 @@
 
 namespace Zel_sline {
 
-EZELSLineError::~EZELSLineError() = default;
-
 TSLine::TSLine(TComponent* AOwner) : TComponent(AOwner) {}
 TSLine::~TSLine() = default;
 

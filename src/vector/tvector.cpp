@@ -12,8 +12,6 @@ namespace Zel_vector {
 
 namespace ops = Zel_internal::vecops;
 
-EZELVectorError::~EZELVectorError() = default;
-
 TVector::TVector(TComponent* AOwner) : TComponent(AOwner) {
   ops::InitStorage(*this);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelnumkit/export.h"
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/base/errors.h"
 #include "zelnumkit/platform/object.h"
 #include "zelnumkit/platform/types.h"
 
@@ -110,15 +110,6 @@ using TSortExchgEvent = std::function<void(TObject* Sender, uint8_t Kind, int32_
 using TOnPercentDoneEvent = std::function<void(TObject* Sender, int32_t Percent)>;
 /// Asks the handler whether to stop; it sets Abort to true to stop.
 using TOnCheckAbortEvent = std::function<void(TObject* Sender, bool& Abort)>;
-
-// ---- exception base --------------------------------------------------------
-
-/// Base of every library exception except the straight-line error.
-class ZEL_EXPORT EZELError : public Zel_platform::Exception {
-public:
-  using Zel_platform::Exception::Exception;
-  ~EZELError() override;
-};
 
 // ---- progress and abort hooks ----------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "zelnumkit/base/zelbase.h"
 #include "zelnumkit/export.h"
+#include "zelnumkit/math1/errors.h"
 #include "zelnumkit/platform/object.h"
 #include "zelnumkit/platform/types.h"
 
@@ -18,13 +19,6 @@ namespace Zel_math1 {
 
 using Zel_platform::Extended;
 using Zel_zelbase::TVarKind;
-
-/// Exception class of the module (none of the helpers here raises it).
-class ZEL_EXPORT EZELMath1Error : public Zel_zelbase::EZELError {
-public:
-  using Zel_zelbase::EZELError::EZELError;
-  ~EZELMath1Error() override;
-};
 
 // ---- integer digit strings --------------------------------------------------
 

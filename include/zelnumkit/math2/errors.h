@@ -2,7 +2,7 @@
 /// \file
 /// Exception class of the module Zel_math2.
 
-#include "zelnumkit/base/zelbase.h"
+#include "zelnumkit/base/errors.h"
 #include "zelnumkit/export.h"
 
 namespace Zel_math2 {

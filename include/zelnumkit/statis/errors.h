@@ -2,7 +2,7 @@
 /// \file
 /// Exception class of the module Zel_statis.
 
-#include "zelnumkit/base/zelbase.h"
+#include "zelnumkit/base/errors.h"
 #include "zelnumkit/export.h"
 
 namespace Zel_statis {

@@ -2,7 +2,7 @@
 /// \file
 /// The exception class of the vector module.
 
-#include "zelnumkit/base/zelbase.h"
+#include "zelnumkit/base/errors.h"
 #include "zelnumkit/export.h"
 
 namespace Zel_vector {

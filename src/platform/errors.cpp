@@ -1,4 +1,4 @@
-#include "zelnumkit/platform/exceptions.h"
+#include "zelnumkit/platform/errors.h"
 
 #include <utility>
 

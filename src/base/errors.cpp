@@ -1,0 +1,7 @@
+#include "zelnumkit/base/errors.h"
+
+namespace Zel_zelbase {
+
+EZELError::~EZELError() = default;
+
+}  // namespace Zel_zelbase

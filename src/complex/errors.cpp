@@ -1,0 +1,7 @@
+#include "zelnumkit/complex/errors.h"
+
+namespace Zel_complex {
+
+EZELComplexError::~EZELComplexError() = default;
+
+}  // namespace Zel_complex

@@ -1,0 +1,7 @@
+#include "zelnumkit/matrix/errors.h"
+
+namespace Zel_matrix {
+
+EZELMatrixError::~EZELMatrixError() = default;
+
+}  // namespace Zel_matrix

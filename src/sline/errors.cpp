@@ -1,0 +1,7 @@
+#include "zelnumkit/sline/errors.h"
+
+namespace Zel_sline {
+
+EZELSLineError::~EZELSLineError() = default;
+
+}  // namespace Zel_sline

@@ -1,0 +1,7 @@
+#include "zelnumkit/vector/errors.h"
+
+namespace Zel_vector {
+
+EZELVectorError::~EZELVectorError() = default;
+
+}  // namespace Zel_vector
