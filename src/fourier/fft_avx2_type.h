@@ -13,10 +13,17 @@ namespace {
 struct VAvx2 {
   using reg = __m256d;
   using Half = VAvx2;
+  using Tile = VAvx2;
   static constexpr size_t K = 2;
+  static constexpr bool kTiles = true;
 
   static reg load(const double* p) { return _mm256_loadu_pd(p); }
   static void store(double* p, reg a) { _mm256_storeu_pd(p, a); }
+  static reg set1(double v) { return _mm256_set1_pd(v); }
+  static reg mulr(reg a, reg b) { return _mm256_mul_pd(a, b); }
+  // (a.lo, b.lo) and (a.hi, b.hi): the first and the second complex values
+  static reg perm20(reg a, reg b) { return _mm256_permute2f128_pd(a, b, 0x20); }
+  static reg perm31(reg a, reg b) { return _mm256_permute2f128_pd(a, b, 0x31); }
   static reg add(reg a, reg b) { return _mm256_add_pd(a, b); }
   static reg sub(reg a, reg b) { return _mm256_sub_pd(a, b); }
   // (re, im) -> (im, re) in every complex value

@@ -36,7 +36,9 @@ namespace {
 struct VAvx512 {
   using reg = __m512d;
   using Half = VAvx2;
+  using Tile = VAvx2;
   static constexpr size_t K = 4;
+  static constexpr bool kTiles = true;
 
   static reg load(const double* p) { return _mm512_loadu_pd(p); }
   static void store(double* p, reg a) { _mm512_storeu_pd(p, a); }

@@ -13,7 +13,10 @@
 //   dup(p): a complex value at p as duplicated real and imaginary parts,
 //   dupre(a), dupim(a): the real and the imaginary parts of a, duplicated,
 //   Last4<D>(x, groups), Last2(x, pairs): the final twiddle-free stages,
-//   Half: a type with K <= 2 for the stage of span 2.
+//   Half: a type with K <= 2 for the stage of span 2,
+//   kTiles, Tile: whether the bit reversal moves 4 x 4 tiles through
+//     registers of the type Tile (K = 2, with set1, mulr, perm20, perm31:
+//     the lower / upper complex values of two registers).
 //
 // Stage of span s (decimation in frequency, two radix-2 stages fused), for
 // j = 0 ... s - 1 with a_q = x[j + q s] and w = e^(d 2 pi i / 4s):
@@ -41,6 +44,7 @@ struct VScalar {
   };
   using Half = VScalar;
   static constexpr size_t K = 1;
+  static constexpr bool kTiles = false;  // bit reversal without register tiles
 
   static reg load(const double* p) { return {p[0], p[1]}; }
   static void store(double* p, reg a) {
@@ -262,6 +266,80 @@ void BitReverse(double* x, int p, double scale) {
   }
 }
 
+// The same permutation with 4 x 4 tiles (b = 2) held in registers of two
+// complex values T::reg: a tile's row h holds (h, m, l) for l = 0 ... 3, and
+// its image is out[rev l][rev h] = in[h][l]. A tile paired with itself is
+// loaded completely before it is stored, so the same code serves both
+// cases. p >= 4.
+template <class T, bool Scale>
+inline void TransposeTile(double* const* rows, typename T::reg* out, typename T::reg scale) {
+  using reg = typename T::reg;
+  reg lo[4], hi[4];
+  for (int h = 0; h < 4; ++h) {
+    lo[h] = T::load(rows[h]);
+    hi[h] = T::load(rows[h] + 4);
+  }
+  // output rows 0, 1, 2, 3 take the columns l = 0, 2, 1, 3; in each the
+  // positions 0 ... 3 take the rows h = 0, 2, 1, 3
+  out[0] = T::perm20(lo[0], lo[2]);
+  out[1] = T::perm20(lo[1], lo[3]);
+  out[2] = T::perm20(hi[0], hi[2]);
+  out[3] = T::perm20(hi[1], hi[3]);
+  out[4] = T::perm31(lo[0], lo[2]);
+  out[5] = T::perm31(lo[1], lo[3]);
+  out[6] = T::perm31(hi[0], hi[2]);
+  out[7] = T::perm31(hi[1], hi[3]);
+  if constexpr (Scale) {
+    for (int k = 0; k < 8; ++k) out[k] = T::mulr(out[k], scale);
+  }
+}
+
+template <class T, bool Scale>
+void BitReverseTiles(double* x, int p, double scale) {
+  using reg = typename T::reg;
+  const int q = p - 4;
+  const size_t M = size_t(1) << q;
+  const int hs = p - 2;
+  const reg sc = T::set1(scale);
+  size_t rm = 0;
+  for (size_t m = 0; m < M; ++m) {
+    if (rm >= m) {
+      double* a[4];
+      double* b[4];
+      for (size_t h = 0; h < 4; ++h) {
+        a[h] = x + 2 * ((h << hs) | (m << 2));
+        b[h] = x + 2 * ((h << hs) | (rm << 2));
+      }
+      reg ta[8], tb[8];
+      TransposeTile<T, Scale>(a, ta, sc);
+      TransposeTile<T, Scale>(b, tb, sc);
+      for (int h = 0; h < 4; ++h) {
+        T::store(b[h], ta[2 * h]);
+        T::store(b[h] + 4, ta[2 * h + 1]);
+        T::store(a[h], tb[2 * h]);
+        T::store(a[h] + 4, tb[2 * h + 1]);
+      }
+    }
+    if (q > 0) rm = ReversedIncrement(rm, q);
+  }
+}
+
+// Register tiles win while the data fit the first-level cache (2^11 values,
+// 32 KiB); beyond, the 8 x 8 tiles of BitReverse (two cache lines per row,
+// which the adjacent-line prefetch fetches together) are faster.
+constexpr int kRegisterTilesUpTo = 11;
+
+template <class V, bool Scale>
+void Permute(double* x, int p, double scale) {
+  if constexpr (V::kTiles) {
+    if (p >= 4 && p <= kRegisterTilesUpTo) {
+      BitReverseTiles<typename V::Tile, Scale>(x, p, scale);
+      return;
+    }
+  }
+  BitReverse<Scale>(x, p, scale);
+}
+
 template <class V>
 void Run(const PlanData& P, double* x, bool Inverse) {
   const int p = P.Log2N;
@@ -271,10 +349,10 @@ void Run(const PlanData& P, double* x, bool Inverse) {
   }
   if (Inverse) {
     Dif<V, -1>(P, x, p);
-    BitReverse<true>(x, p, 1.0 / static_cast<double>(size_t(1) << p));
+    Permute<V, true>(x, p, 1.0 / static_cast<double>(size_t(1) << p));
   } else {
     Dif<V, +1>(P, x, p);
-    BitReverse<false>(x, p, 1.0);
+    Permute<V, false>(x, p, 1.0);
   }
 }
 
