@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -92,6 +95,28 @@ inline Pairs NistData(const std::string& name, int YCol, int XCol) {
     if (static_cast<int>(cols.size()) > std::max(XCol, YCol)) p.emplace_back(cols[XCol], cols[YCol]);
   }
   return p;
+}
+
+/// Certified values of a NIST StRD regression set: the estimates B0, B1,
+/// ... and R-squared, read from the header (lines 1-60).
+struct NistCertified {
+  std::vector<double> B;
+  double R2 = 0;
+};
+
+inline NistCertified NistValues(const std::string& name) {
+  std::ifstream in(zel_test::DataPath("nist/" + name + ".dat"));
+  std::string line;
+  NistCertified c;
+  for (int ln = 1; ln < 61 && std::getline(in, line); ++ln) {
+    std::istringstream ls(line);
+    std::vector<std::string> t;
+    for (std::string w; ls >> w;) t.push_back(w);
+    if (t.size() >= 3 && t[0].size() >= 2 && t[0][0] == 'B' && std::isdigit(static_cast<unsigned char>(t[0][1])))
+      c.B.push_back(std::stod(t[1]));
+    if (t.size() >= 2 && t[0] == "R-Squared") c.R2 = std::stod(t.back());
+  }
+  return c;
 }
 
 inline void Enter(Zel_math2::TCurveFit& cf, const Pairs& p) {

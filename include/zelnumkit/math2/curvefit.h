@@ -1,7 +1,7 @@
 #pragma once
 /// \file
 /// TCurveFit: a bivariate accumulator with descriptive statistics, rank
-/// correlations, regressions, splines and the ASC text exchange.
+/// correlations, regressions and splines.
 
 #include <cstddef>
 #include <cstdint>
@@ -277,36 +277,6 @@ public:
   /// "CalcParabolFit: not enough data points" for fewer than 3 pairs.
   /// Degenerate data give 0 for the coefficients that cannot be formed.
   void CalcParabolFit(double& k0, double& k1, double& k2, double& FitQual) const;
-  /// CalcPolyFit without the significances.
-  bool CalcPolyFit(int32_t nOrder, TDoubleArray& kArray, double& FitQual, bool& NearSingular) const;
-  /// Polynomial y = sum kArray[i] x^i, i = 0..nOrder, by least squares
-  /// through the singular value decomposition; singular values below 1e-14
-  /// of the largest count as 0 (NearSingular true). Alpha (resized to
-  /// nOrder + 1) receives the two-sided significance of each coefficient,
-  /// 2 (1 - tDistriIntegral(|c / (s se)|, n - nOrder - 1)), 0 when the
-  /// residual standard deviation s or the coefficient's standard-error
-  /// factor se is 0 (for instance with n = nOrder + 1). FitQual is the
-  /// squared correlation of y with the fitted values. kArray keeps its
-  /// size when it holds nOrder + 1 elements or more and grows to nOrder + 1
-  /// otherwise. Clears AbortMathProc on entry and reports progress through
-  /// ProcStat (4 (nOrder + 1) steps). False, with no output written, when
-  /// nOrder < 0 or nOrder >= NumData; false with outputs formed from what
-  /// the solver returned when the decomposition did not converge or was
-  /// aborted.
-  bool CalcPolyFit(int32_t nOrder, TDoubleArray& kArray, TDoubleArray& Alpha, double& FitQual,
-                   bool& NearSingular) const;
-  /// CalcCenteredPolyFit without the significances.
-  bool CalcCenteredPolyFit(int32_t nOrder, TDoubleArray& kArray, double& XShift, double& FitQual,
-                           bool& NearSingular) const;
-  /// Polynomial in the shifted variable, y = sum kArray[i] (x - XShift)^i,
-  /// solved in the scaled variable (x - XShift) / sx (sx = standard
-  /// deviation of x, 1 for a zero one or fewer than 3 pairs) with y about
-  /// its mean, which keeps high orders well conditioned. XShift = 0 on
-  /// entry receives the mean of x; any other value is used as given. The
-  /// significances belong to the scaled coefficients (which have the same
-  /// t values). Otherwise as CalcPolyFit.
-  bool CalcCenteredPolyFit(int32_t nOrder, TDoubleArray& kArray, TDoubleArray& alpha, double& XShift,
-                           double& FitQual, bool& NearSingular) const;
   /// Analysis of variance of a regression whose pairs are (observed,
   /// fitted): dfreg = NumVars; dftotal = n - 1 with IncludeConst (m = mean
   /// of the observed values), else n (m = 0); dfres = dftotal - dfreg;
@@ -384,30 +354,6 @@ public:
   /// distinct x values, a NaN factor or non-finite pairs. Outside the knots
   /// g continues as a straight line. Cached until the data or s change.
   double SmoothedSpline(double x, double& FitQual, bool& valid) const;
-
-  // ---- ASC text exchange ------------------------------------------------------
-
-  /// Writes the pairs as ASC text (docs/FORMATS.md): the comment (line
-  /// feeds as blanks; "Exported by ZEL TCurveFit component: " and FName
-  /// when it is empty), the counts, the flag line, the column names x and
-  /// y, one line "x<TAB>y" per pair in fixed point with Precision decimals
-  /// (0..30; values outside are clamped). The file is replaced only when
-  /// everything was written. Returns "" on success, otherwise the reason
-  /// the file could not be created. Raises Zel_platform::EInOutError when
-  /// writing fails after the file was created (the old file stays).
-  std::string ExportAsASC(const std::string& FName, const std::string& Comment, int32_t Precision) const;
-  /// Reads an ASC file and replaces the pairs with its rows: 0 on success,
-  /// otherwise a negative code with the accumulator unchanged: the codes of
-  /// Zel_filesys::ReadHeaderOfASC (-1 cannot open, -2 header incomplete,
-  /// -3 column count, -4 row count), -5 a row attribute that is not a
-  /// number, -6 a value that is not a number or missing, -7 a header this
-  /// reader cannot take, -8 a column name missing or a row name that does
-  /// not end, -9 more rows announced than the file can hold. Raises
-  /// EZELMath2Error "TCurveFit.ImportASC: number of columns must be 2 (is
-  /// actually <n>)." for another column count. On success the sums,
-  /// extremes and ErrIndic describe the imported pairs alone. Cached
-  /// results are dropped in every case.
-  int32_t ImportASC(const std::string& FName);
 
 private:
   // Running sums, kept about shifts: u = x - x0, v = y - y0,
@@ -491,8 +437,6 @@ private:
   };
   TPlaneFit TransformedPlane(const char* Name, int sX1, int sX1X1, int sX2, int sX2X2, int sX1X2, int sY,
                              int sYY, int sX1Y, int sX2Y) const;
-  bool PolyFit(bool Centred, int32_t nOrder, TDoubleArray& kArray, TDoubleArray* Alpha, double* XShift,
-               double& FitQual, bool& NearSingular) const;
   void BuildCubicSpline() const;
   void BuildSmoothSpline() const;
 
