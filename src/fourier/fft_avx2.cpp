@@ -10,7 +10,12 @@
 
 namespace Zel_internal::fft {
 
-bool Avx2Usable() noexcept { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+// __builtin_cpu_init makes the query safe also from static initialisers
+// that run before the runtime has read the processor's features.
+bool Avx2Usable() noexcept {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
 
 }  // namespace Zel_internal::fft
 

@@ -11,7 +11,10 @@
 
 namespace Zel_internal::fft {
 
-bool Avx512Usable() noexcept { return __builtin_cpu_supports("avx512f") && Avx2Usable(); }
+bool Avx512Usable() noexcept {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && Avx2Usable();
+}
 
 }  // namespace Zel_internal::fft
 
