@@ -16,23 +16,13 @@
 
 using Zel_platform::EInOutError;
 using Zel_platform::TRecordFile;
+using zel_test::MessageOf;
 
 namespace {
 
 std::string Slurp(const std::string& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// The message of the EInOutError that F raises ("" when none).
-template <class F>
-std::string IoMessage(F&& f) {
-  try {
-    f();
-  } catch (const EInOutError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 }  // namespace
@@ -67,7 +57,7 @@ TEST(RecordFile, WritesReadsAndTruncatesWholeRecords) {
 
 TEST(RecordFile, FailuresNameTheFileAndTheReason) {
   const std::string missing = zel_test::TempPath("no_such_records.dat");
-  EXPECT_EQ(IoMessage([&] {
+  EXPECT_EQ(MessageOf<EInOutError>([&] {
               TRecordFile f;
               f.Open(missing, Zel_platform::rfOpenRead);
             }),
@@ -75,7 +65,7 @@ TEST(RecordFile, FailuresNameTheFileAndTheReason) {
 
   const std::string dir = zel_test::TempPath("records_dir");
   std::filesystem::create_directory(dir);
-  EXPECT_EQ(IoMessage([&] {
+  EXPECT_EQ(MessageOf<EInOutError>([&] {
               TRecordFile f;
               f.Open(dir, Zel_platform::rfOpenRead);
             }),
@@ -84,7 +74,7 @@ TEST(RecordFile, FailuresNameTheFileAndTheReason) {
 
   const std::string fifo = zel_test::TempPath("records_fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(IoMessage([&] {  // refused at once, not left waiting for a writer
+  EXPECT_EQ(MessageOf<EInOutError>([&] {  // refused at once, not left waiting for a writer
               TRecordFile f;
               f.Open(fifo, Zel_platform::rfOpenRead);
             }),
@@ -98,11 +88,11 @@ TEST(RecordFile, FailuresNameTheFileAndTheReason) {
   TRecordFile f(8);
   f.Open(p, Zel_platform::rfOpenRead);
   std::vector<char> buf(16);
-  EXPECT_EQ(IoMessage([&] { f.BlockRead(buf.data(), 2); }),
+  EXPECT_EQ(MessageOf<EInOutError>([&] { f.BlockRead(buf.data(), 2); }),
             "Cannot read file \"" + p + "\": read beyond end of file");
-  EXPECT_NE(IoMessage([&] { f.BlockWrite(buf.data(), 1); }), "");  // opened read-only
-  EXPECT_NE(IoMessage([&] { f.Seek(-1); }), "");
+  EXPECT_NE(MessageOf<EInOutError>([&] { f.BlockWrite(buf.data(), 1); }), "");  // opened read-only
+  EXPECT_NE(MessageOf<EInOutError>([&] { f.Seek(-1); }), "");
   f.Close();
-  EXPECT_NE(IoMessage([&] { f.BlockRead(buf.data(), 1); }), "");  // closed
+  EXPECT_NE(MessageOf<EInOutError>([&] { f.BlockRead(buf.data(), 1); }), "");  // closed
   std::remove(p.c_str());
 }

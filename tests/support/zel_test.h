@@ -45,6 +45,18 @@ private:
   bool active_ = false;
 };
 
+/// The message of the exception of class E that F raises, "" when F
+/// returns normally (an exception of another class passes on).
+template <class E, class F>
+std::string MessageOf(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "";
+}
+
 }  // namespace zel_test
 
 /// Skips (or fails, under ZEL_REQUIRE_COMMA_LOCALE=1) when the comma locale
