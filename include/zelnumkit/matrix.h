@@ -5,3 +5,5 @@
 #include "zelnumkit/matrix/errors.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/matrix/xmltags.h"
+#include "zelnumkit/matrix/tmat3d.h"
+#include "zelnumkit/matrix/tmat4d.h"

@@ -24,6 +24,8 @@ struct MatrixAccess;
 
 namespace Zel_matrix {
 
+class TMat3D;
+
 using Zel_platform::TComponent;
 using Zel_platform::TFileStream;
 using Zel_platform::TMemoryStream;
@@ -175,6 +177,13 @@ public:
   /// null. Note the order of the bounds: column, row, column, row.
   void CopyFrom(const TMatrix* MatSource, int32_t SourceColLo, int32_t SourceRowLo, int32_t SourceColHi,
                 int32_t SourceRowHi, int32_t DestCol, int32_t DestRow);
+  /// Copies the block SourceColLo..SourceColHi x SourceRowLo..SourceRowHi of
+  /// layer SourceLayer of a 3-D array by the rules of CopyFrom (bounds
+  /// clamped into its sizes, the layer into 1..NrOfLayers; source (c, r)
+  /// lands on (c + DestCol - ColLo, r + DestRow - RowLo) through SetVal;
+  /// OnChange once more at the end). Nothing when MatSource is null.
+  void CopyFrom(const TMat3D* MatSource, int32_t SourceColLo, int32_t SourceRowLo, int32_t SourceColHi,
+                int32_t SourceRowHi, int32_t SourceLayer, int32_t DestCol, int32_t DestRow);
 
   /// Fills DestVec with 0 (its Fill), then writes columns FirstCol..LastCol
   /// (range rule, cut to the vector's length) of row Row (clamped into
