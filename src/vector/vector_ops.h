@@ -266,9 +266,11 @@ std::pair<const ElemT<V>*, size_t> Span(const V& v, int32_t Lo, int32_t Hi) {
 /// memory on heap" when it cannot be allocated.
 template <class V>
 std::vector<ElemT<V>> RangeCopy(const V& v, int32_t Lo, int32_t Hi) {
-  const auto [p, n] = Span(v, Lo, Hi);
+  // The pair itself is captured: clang before 16 cannot capture structured
+  // bindings.
+  const auto span = Span(v, Lo, Hi);
   return GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory on heap"; },
-                                     [&] { return std::vector<ElemT<V>>(p, p + n); });
+                                     [&] { return std::vector<ElemT<V>>(span.first, span.first + span.second); });
 }
 
 template <class V>
