@@ -18,12 +18,7 @@ namespace {
 constexpr Extended pi = std::numbers::pi_v<Extended>;
 
 void ExpectDivisionError(const TComplex& a, const TComplex& b) {
-  try {
-    CpxDiv(a, b);
-    ADD_FAILURE() << "no exception";
-  } catch (const EZELComplexError& e) {
-    EXPECT_EQ(std::string(e.what()), "CpxDiv: division by zero");
-  }
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELComplexError>([&] { CpxDiv(a, b); }, "CpxDiv: division by zero"));
 }
 
 // Restores the module tolerance after a test changes it.

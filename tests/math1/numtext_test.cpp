@@ -24,16 +24,6 @@ const std::string kDeg = "\xC2\xB0";
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-template <typename E, typename F>
-void ExpectThrowWithMessage(F f, const std::string& msg) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << msg;
-  } catch (const E& e) {
-    EXPECT_EQ(std::string(e.what()), msg);
-  }
-}
-
 }  // namespace
 
 TEST(Strf, FixedExponentialAndOverflow) {
@@ -72,14 +62,14 @@ TEST(BitImages, KnownImagesAndErrors) {
   EXPECT_EQ(FPNumToHex(HexToDouble("7FF8000000000001")), "7FF8000000000001");  // NaN payload kept
   EXPECT_EQ(FPNumToHex(HexToSingle("7F800001")), "7F800001");
 
-  ExpectThrowWithMessage<EZELError>([] { HexToDouble("3FF000000000000"); },
-                                    "HexToDouble: invalid hex string \"3FF000000000000\"");
-  ExpectThrowWithMessage<EZELError>([] { HexToDouble("3FF000000000000G"); },
-                                    "HexToDouble: invalid hex string \"3FF000000000000G\"");
-  ExpectThrowWithMessage<EZELError>([] { HexToDouble(" 3FF0000000000000"); },
-                                    "HexToDouble: invalid hex string \" 3FF0000000000000\"");
-  ExpectThrowWithMessage<EZELError>([] { HexToSingle("3F80000"); }, "HexToSingle: invalid hex string \"3F80000\"");
-  ExpectThrowWithMessage<EZELError>([] { HexToSingle("3F80000x"); }, "HexToSingle: invalid hex string \"3F80000x\"");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToDouble("3FF000000000000"); },
+                                    "HexToDouble: invalid hex string \"3FF000000000000\""));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToDouble("3FF000000000000G"); },
+                                    "HexToDouble: invalid hex string \"3FF000000000000G\""));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToDouble(" 3FF0000000000000"); },
+                                    "HexToDouble: invalid hex string \" 3FF0000000000000\""));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToSingle("3F80000"); }, "HexToSingle: invalid hex string \"3F80000\""));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToSingle("3F80000x"); }, "HexToSingle: invalid hex string \"3F80000x\""));
   // The parsers raise the base class itself, not the module's class.
   try {
     HexToDouble("");
@@ -109,8 +99,8 @@ TEST(BitImages, ExtendedImageOfTheEightyBitBuild) {
   EXPECT_EQ(FPNumToHex(-2.0L), "C0008000000000000000");
   EXPECT_EQ(HexToExtended("3fff8000000000000000"), 1.0L);
   EXPECT_EQ(HexToExtended("4000C000000000000000"), 3.0L);
-  ExpectThrowWithMessage<EZELError>([] { HexToExtended("3FFF800000000000000"); },
-                                    "HexToExtended: invalid hex string \"3FFF800000000000000\"");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToExtended("3FFF800000000000000"); },
+                                    "HexToExtended: invalid hex string \"3FFF800000000000000\""));
   std::mt19937_64 rng(zel_test::TestSeed());
   for (int k = 0; k < 2000; ++k) {
     // Normal numbers of random sign, exponent and significand (integer bit set).
@@ -229,7 +219,7 @@ TEST(ConvertDegrees, RangeErrorsLeaveArgumentsUnchanged) {
   };
   for (const auto& c : cases) {
     double deg = 5.5, min = c.min, sec = c.sec;
-    ExpectThrowWithMessage<EZELMath1Error>([&] { ConvertDegrees(deg, min, sec, dfDecDegPlain, dfDecDeg); }, c.msg);
+    EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([&] { ConvertDegrees(deg, min, sec, dfDecDegPlain, dfDecDeg); }, c.msg));
     EXPECT_EQ(deg, 5.5);
     EXPECT_EQ(sec, c.sec);
   }

@@ -21,16 +21,6 @@ using namespace zel;
 
 namespace {
 
-template <typename E, typename F>
-void ExpectThrowWithMessage(F f, const std::string& msg) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << msg;
-  } catch (const E& e) {
-    EXPECT_EQ(std::string(e.what()), msg);
-  }
-}
-
 // Primality by trial division with every d >= 2 (independent of the table).
 bool NaivePrime(int64_t n) {
   if (n < 2) return false;
@@ -130,8 +120,8 @@ TEST(Factorial, ValuesAndErrors) {
 #else
   EXPECT_TRUE(std::isfinite(Factorial(1000)));
 #endif
-  ExpectThrowWithMessage<EZELMath1Error>([] { Factorial(-1); }, "Factorial: negative argument");
-  ExpectThrowWithMessage<EZELMath1Error>([] { Factorial(1001); }, "Factorial: argument too big");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { Factorial(-1); }, "Factorial: negative argument"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { Factorial(1001); }, "Factorial: argument too big"));
 }
 
 TEST(Interpolation, XYTable) {
@@ -143,14 +133,14 @@ TEST(Interpolation, XYTable) {
   EXPECT_DOUBLE_EQ(InterpolXYTable(4, t), 40);  // last segment extended
   const TDouble2DArray bent = {{0, 1, 3}, {0, 10, 0}};
   EXPECT_DOUBLE_EQ(InterpolXYTable(2, bent), 5);
-  ExpectThrowWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1}, {2}}); },
-                                         "InterpolXYTable: pivot array must contain at least 2 rows");
-  ExpectThrowWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {}); },
-                                         "InterpolXYTable: pivot array must contain at least 2 rows");
-  ExpectThrowWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1}}); },  // rows are tested first
-                                         "InterpolXYTable: pivot array must contain at least 2 rows");
-  ExpectThrowWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1, 2}, {1, 2}, {1, 2}}); },
-                                         "InterpolXYTable: pivot array must contain 2 columns");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1}, {2}}); },
+                                         "InterpolXYTable: pivot array must contain at least 2 rows"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {}); },
+                                         "InterpolXYTable: pivot array must contain at least 2 rows"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1}}); },  // rows are tested first
+                                         "InterpolXYTable: pivot array must contain at least 2 rows"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1, 2}, {1, 2}, {1, 2}}); },
+                                         "InterpolXYTable: pivot array must contain 2 columns"));
 }
 
 TEST(Interpolation, EquidistantTable) {
@@ -168,10 +158,10 @@ TEST(Interpolation, EquidistantTable) {
   }
   EXPECT_TRUE(std::isnan(InterpolTable(std::nan(""), 0, 10, std::span<const double>(v))));
   const std::vector<double> one = {1};
-  ExpectThrowWithMessage<EZELMath1Error>([&] { InterpolTable(1, 0, 10, std::span<const double>(one)); },
-                                         "InterpolTable: pivot array must contain at least 2 values");
-  ExpectThrowWithMessage<EZELMath1Error>([&] { InterpolTable(1, 3, 3, std::span<const double>(v)); },
-                                         "InterpolTable: specified range of pivot array is zero");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([&] { InterpolTable(1, 0, 10, std::span<const double>(one)); },
+                                         "InterpolTable: pivot array must contain at least 2 values"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([&] { InterpolTable(1, 3, 3, std::span<const double>(v)); },
+                                         "InterpolTable: specified range of pivot array is zero"));
   EXPECT_DOUBLE_EQ(InterpolZofXYRect(0, 1, 2, 3, 0.5, 0.5), 1.5);
   EXPECT_DOUBLE_EQ(InterpolZofXYRect(0, 1, 2, 3, 1, 0), 2);
   EXPECT_DOUBLE_EQ(InterpolZofXYRect(0, 1, 2, 3, 0, 1), 1);
@@ -189,7 +179,7 @@ TEST(Polynomials, ValuesAndOrderErrors) {
   for (auto f : std::vector<std::function<void()>>{[&] { Polynomial(two, 2, 1); }, [&] { Polynomial(c, -1, 1); },
                                                    [&] { Polynomial(none, 0, 1); },
                                                    [&] { CenteredPolynomial(two, 2, 0, 1); }})
-    ExpectThrowWithMessage<EZELMath1Error>(f, "Polynomial: invalid order of polynomial");
+    EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>(f, "Polynomial: invalid order of polynomial"));
 }
 
 TEST(ElementaryFunctions, LogarithmsHyperbolicTrigonometric) {
@@ -197,8 +187,8 @@ TEST(ElementaryFunctions, LogarithmsHyperbolicTrigonometric) {
   EXPECT_TRUE(zel_test::RelNear(ld(8), 3, 1e-15));
   EXPECT_TRUE(zel_test::RelNear(lg(0.01), -2, 1e-15));
   for (double bad : {0.0, -1.0}) {
-    ExpectThrowWithMessage<EMathError>([&] { lg(bad); }, "logarithm: invalid argument");
-    ExpectThrowWithMessage<EMathError>([&] { ld(bad); }, "logarithm: invalid argument");
+    EXPECT_TRUE(zel_test::ThrowsWithMessage<EMathError>([&] { lg(bad); }, "logarithm: invalid argument"));
+    EXPECT_TRUE(zel_test::ThrowsWithMessage<EMathError>([&] { ld(bad); }, "logarithm: invalid argument"));
   }
   // Reference values from Python's math module.
   EXPECT_TRUE(zel_test::RelNear(Zel_math1::sinh(1), 1.1752011936438014, 2e-16));
@@ -214,7 +204,7 @@ TEST(ElementaryFunctions, LogarithmsHyperbolicTrigonometric) {
   EXPECT_EQ(tg(0), 0);
   EXPECT_TRUE(zel_test::RelNear(tg(std::numbers::pi / 4), 1, 1e-15));
   EXPECT_TRUE(zel_test::RelNear(cot(std::numbers::pi / 4), 1, 1e-15));
-  ExpectThrowWithMessage<EMathError>([] { cot(0); }, "cotangens overflow");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EMathError>([] { cot(0); }, "cotangens overflow"));
 }
 
 TEST(Bits, CodingCountingReversal) {

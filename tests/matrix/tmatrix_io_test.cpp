@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/event_log.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -73,15 +74,14 @@ struct State {
 };
 
 // A 3 x 2 matrix with awkward values, DataID "orig" and an event counter.
-struct MatrixIO : ::testing::Test {
+struct MatrixIO : ::testing::Test, zel_test::EventLog {
   TMatrix m;
-  int changes = 0;
   void SetUp() override {
     m.Resize(3, 2);
     const double v[] = {0.1, -0.0, 1.0 / 3, 5e-324, 1.7976931348623157e308, -2.5e-300};
     for (int32_t i = 0; i < 6; ++i) m.SetVal(i / 2 + 1, i % 2 + 1, v[i]);
     m.SetDataID("orig");
-    m.OnChange = [this](TObject*) { ++changes; };
+    WatchChanges(m);
   }
   static bool SameBits(const TMatrix& a, const TMatrix& b) {
     return a.NrOfColumns() == b.NrOfColumns() && a.NrOfRows() == b.NrOfRows() &&

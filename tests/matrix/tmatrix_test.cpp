@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/event_log.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -22,20 +23,11 @@ namespace {
 using Grid = std::vector<std::vector<double>>;  // Grid[c - 1][r - 1]
 
 // A matrix with counters on its events.
-struct MatrixCore : ::testing::Test {
+struct MatrixCore : ::testing::Test, zel_test::EventLog {
   TMatrix m;
-  int changes = 0;
-  TObject* sender = nullptr;
-  std::vector<std::vector<int32_t>> exchanges;
   void SetUp() override {
     m.SetName("M1");
-    m.OnChange = [this](TObject* s) {
-      sender = s;
-      ++changes;
-    };
-    m.OnSortExchange = [this](TObject*, uint8_t kind, int32_t a, int32_t b, int32_t lo, int32_t hi) {
-      exchanges.push_back({kind, a, b, lo, hi});
-    };
+    Watch(m);
   }
   // Loads columns of values; resets the counters.
   void Load(const Grid& cols) {
@@ -109,12 +101,7 @@ TEST_F(MatrixCore, ResizeKeepsOverlapAndFiresOnce) {
 TEST_F(MatrixCore, MemoryErrorsKeepTheMatrix) {
   Load({{1, 2}});
   const int32_t big = std::numeric_limits<int32_t>::max();
-  try {
-    m.Resize(big, big);
-    FAIL() << "no exception";
-  } catch (const EZELMatrixError& e) {
-    EXPECT_STREQ(e.what(), "Component \"M1\": not enough memory on heap");
-  }
+  ZEL_EXPECT_THROW_MSG(m.Resize(big, big), EZELMatrixError, "Component \"M1\": not enough memory on heap");
   EXPECT_EQ(Cols(), (Grid{{1, 2}}));
   EXPECT_EQ(changes, 0);
 }

@@ -56,28 +56,15 @@ TEST(Component, InsertComponentMovesOwnership) {
 TEST(Persistent, UnsupportedAssignRaisesConversionError) {
   TBitFld bits;
   TVector vec;
-  try {
-    bits.Assign(&vec);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TVector to a TBitFld");
-  }
-  try {
-    vec.Assign(nullptr);
-    FAIL() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a nil to a TVector");
-  }
+  ZEL_EXPECT_THROW_MSG(bits.Assign(&vec), EConvertError, "Cannot assign a TVector to a TBitFld");
+  ZEL_EXPECT_THROW_MSG(vec.Assign(nullptr), EConvertError, "Cannot assign a nil to a TVector");
 }
 
 TEST(Exceptions, HierarchyAndMessage) {
   EXPECT_THROW(throw EMathError("m"), Exception);
   EXPECT_THROW(throw EStreamError("s"), EInOutError);
-  try {
-    throw EZELError("Factorial: negative argument");
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Factorial: negative argument");
-  }
+  ZEL_EXPECT_THROW_MSG(throw EZELError("Factorial: negative argument"), std::exception,
+                       "Factorial: negative argument");
 }
 
 TEST(Random, SeedReproducesSequenceAndValuesStayInRange) {
@@ -269,12 +256,7 @@ TEST(Streams, FileStreamRoundTripAndOpenErrors) {
   ms.LoadFromFile(path);
   EXPECT_EQ(ms.Size(), 8);
   std::remove(path.c_str());
-  try {
-    TFileStream f(path, fmOpenRead);
-    FAIL();
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\"");
-  }
+  ZEL_EXPECT_THROW_MSG(TFileStream f(path, fmOpenRead), EInOutError, "Cannot open file \"" + path + "\"");
   EXPECT_THROW(TFileStream("/nonexistent-dir/x", fmCreate), EInOutError);
   if (FILE* full = std::fopen("/dev/full", "wb")) {
     std::fclose(full);

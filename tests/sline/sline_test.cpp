@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 
+#include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
 using namespace zel;
@@ -15,17 +17,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-template <typename F>
-void ExpectLineError(F f, const std::string& msg) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << msg;
-  } catch (const EZELSLineError& e) {
-    EXPECT_EQ(std::string(e.what()), msg);
-    // Not derived from EZELError.
-    EXPECT_EQ(dynamic_cast<const EZELError*>(static_cast<const Zel_platform::Exception*>(&e)), nullptr);
-  }
-}
+// The line's exception derives from the framework's base, not from EZELError.
+static_assert(std::is_base_of_v<Zel_platform::Exception, EZELSLineError> && !std::is_base_of_v<EZELError, EZELSLineError>);
 
 }  // namespace
 
@@ -50,12 +43,12 @@ TEST(SLine, NewLineIsTheXAxis) {
 
 TEST(SLine, SettersKeepABNonZero) {
   TSLine l;
-  ExpectLineError([&] { l.SetParB(0); }, "parameter A and B must not both be zero");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.SetParB(0); }, "parameter A and B must not both be zero"));
   EXPECT_EQ(l.ParB(), 1);
   l.SetParA(1);
   l.SetParB(0);  // now the line x = 0
   EXPECT_EQ(l.ParB(), 0);
-  ExpectLineError([&] { l.SetParA(0); }, "parameter A and B must not both be zero");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.SetParA(0); }, "parameter A and B must not both be zero"));
   EXPECT_EQ(l.ParA(), 1);
   l.SetParC(-3);
   EXPECT_EQ(l.CalcX(100), 3);
@@ -105,16 +98,16 @@ TEST(SLine, VerticalLineErrorsAndSubstitution) {
   ASSERT_TRUE(l.LineFrom2Points(1, 0, 1, 5));  // x = 1
   EXPECT_EQ(l.ParB(), 0);
   EXPECT_EQ(l.CalcX(7), 1);
-  ExpectLineError([&] { l.CalcY(0); }, "cannot calculate y");
-  ExpectLineError([&] { l.Slope(); }, "slope is infinite");
-  ExpectLineError([&] { l.Intercept(); }, "cannot calculate intercept (line is parallel to y axis)");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.CalcY(0); }, "cannot calculate y"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.Slope(); }, "slope is infinite"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.Intercept(); }, "cannot calculate intercept (line is parallel to y axis)"));
   double k = 0, d = 0;
-  ExpectLineError([&] { l.CalcKDForm(k, d); }, "cannot convert to k-d-form if ParB is zero");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.CalcKDForm(k, d); }, "cannot convert to k-d-form if ParB is zero"));
   EXPECT_DOUBLE_EQ(l.Direction(), pi / 2);  // direction vector (B, -A) = (0, 5)
   l.SetSubstituteInf(true);
   EXPECT_EQ(l.CalcY(2), (-2 * l.ParA() - l.ParC()) / 1e-100);
   TSLine h;  // the x axis
-  ExpectLineError([&] { h.CalcX(1); }, "cannot calculate x");
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { h.CalcX(1); }, "cannot calculate x"));
 }
 
 TEST(SLine, IntersectionAngleDirection) {

@@ -31,25 +31,12 @@ struct TRecord {
 const std::vector<TRecord>& Reference() {
   static const std::vector<TRecord> records = [] {
     std::vector<TRecord> out;
-    TTextReader r;
-    if (!r.Open(zel_test::DataPath("distrib_reference.txt"))) return out;
-    std::string line;
-    while (r.ReadLine(line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::vector<std::string_view> tokens;
-      std::string_view rest = line;
-      while (!rest.empty()) {
-        const size_t b = rest.find_first_not_of(' ');
-        if (b == std::string_view::npos) break;
-        rest.remove_prefix(b);
-        const size_t e = std::min(rest.find(' '), rest.size());
-        tokens.push_back(rest.substr(0, e));
-        rest.remove_prefix(e);
-      }
+    for (const zel_test::RefRow& row : zel_test::ReadRefTable("distrib_reference.txt")) {
+      const auto& tokens = row.Fields;
       if (tokens.size() < 2) continue;
       TRecord rec;
-      rec.name = std::string(tokens[0]);
-      rec.line = line;
+      rec.name = tokens[0];
+      rec.line = row.Line;
       bool ok = true;
       for (size_t i = 1; i < tokens.size(); ++i) {
         double v = 0;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
+#include "support/zel_test.h"
 #include "zelnumkit/statis/errors.h"
 
 namespace statis_test {
@@ -12,13 +14,8 @@ namespace statis_test {
 /// fn() must raise EZELStatisError (an EZELError) with exactly message.
 template <class Fn>
 void ExpectStatisError(Fn fn, const std::string& message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const Zel_statis::EZELStatisError& e) {
-    EXPECT_EQ(std::string(e.what()), message);
-    EXPECT_NE(dynamic_cast<const Zel_zelbase::EZELError*>(&e), nullptr);
-  }
+  static_assert(std::is_base_of_v<Zel_zelbase::EZELError, Zel_statis::EZELStatisError>);
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<Zel_statis::EZELStatisError>(fn, message));
 }
 
 }  // namespace statis_test

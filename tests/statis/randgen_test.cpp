@@ -11,7 +11,6 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -307,28 +306,21 @@ struct TReference {
 const TReference& Reference() {
   static const TReference ref = [] {
     TReference r;
-    std::ifstream in(zel_test::DataPath("randgen_reference.txt"));
-    std::string line;
     TRefTable* cur = nullptr;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream s(line);
-      std::string word;
-      s >> word;
+    for (const zel_test::RefRow& row : zel_test::ReadRefTable("randgen_reference.txt")) {
+      const std::string& word = row.Fields[0];
       if (word == "dcrit") {
-        double level;
-        s >> r.draws >> level >> r.dcrit;
+        r.draws = static_cast<int64_t>(row.Num(1));
+        r.dcrit = row.Num(3);
       } else if (word == "table") {
-        std::string name;
-        s >> name;
-        cur = &r.tables[name];
-        s >> cur->low >> cur->high >> cur->n;
+        cur = &r.tables[row.Fields[1]];
+        cur->low = row.Num(2);
+        cur->high = row.Num(3);
+        cur->n = static_cast<decltype(cur->n)>(row.Num(4));
       } else if (cur != nullptr) {
-        double g, c;
-        s >> g >> c;
-        cur->weight.push_back(std::stod(word));
-        cur->g.push_back(g);
-        cur->cdf.push_back(c);
+        cur->weight.push_back(row.Num(0));
+        cur->g.push_back(row.Num(1));
+        cur->cdf.push_back(row.Num(2));
       }
     }
     return r;

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -62,6 +64,42 @@ std::string TempPath(const std::string& Name) {
 }
 
 std::string DataPath(const std::string& Name) { return std::string(ZEL_TEST_DATA_DIR) + "/" + Name; }
+
+bool ParseNumber(const std::string& Text, double& Value) {
+  const char* b = Text.data();
+  const char* e = b + Text.size();
+  if (b != e && *b == '+') ++b;
+  const auto r = std::from_chars(b, e, Value);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+double RefRow::Num(size_t i) const {
+  double v = std::numeric_limits<double>::quiet_NaN();
+  if (i < Fields.size() && !ParseNumber(Fields[i], v)) v = std::numeric_limits<double>::quiet_NaN();
+  return v;
+}
+
+std::vector<RefRow> ReadRefTable(const std::string& Name) {
+  std::vector<RefRow> rows;
+  std::ifstream in(DataPath(Name), std::ios::binary);
+  std::string line;
+  for (int no = 1; std::getline(in, line); ++no) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    RefRow row;
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      const size_t b = i;
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+      if (i > b) row.Fields.push_back(line.substr(b, i - b));
+    }
+    if (row.Fields.empty() || row.Fields[0][0] == '#') continue;
+    row.Line = line;
+    row.LineNo = no;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
 
 CommaLocale::CommaLocale() {
   if (const char* cur = std::setlocale(LC_ALL, nullptr)) previous_ = cur;

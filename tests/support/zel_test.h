@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace zel_test {
 
@@ -25,6 +28,43 @@ std::string TempPath(const std::string& Name);
 
 /// Path of a file in tests/data.
 std::string DataPath(const std::string& Name);
+
+/// Success when f() raises E (or a class derived from it) whose message is
+/// exactly Message; otherwise the failure says what happened instead (no
+/// exception, another message, another exception).
+template <class E, class F>
+::testing::AssertionResult ThrowsWithMessage(F&& f, const std::string& Message) {
+  try {
+    try {
+      f();
+    } catch (const E& e) {
+      if (Message == e.what()) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << "message \"" << e.what() << "\", expected \"" << Message << "\"";
+    }
+  } catch (const std::exception& e) {
+    return ::testing::AssertionFailure() << "another exception (" << typeid(e).name() << "): \"" << e.what()
+                                         << "\", expected \"" << Message << "\"";
+  }
+  return ::testing::AssertionFailure() << "no exception, expected \"" << Message << "\"";
+}
+
+/// One line of a reference table: its fields (separated by blanks or tabs),
+/// the whole line and its 1-based number in the file.
+struct RefRow {
+  std::vector<std::string> Fields;
+  std::string Line;
+  int LineNo = 0;
+  /// Field i as a number (read without the locale); NaN when it is none.
+  double Num(size_t i) const;
+};
+
+/// The rows of the reference table tests/data/<Name>, blank lines and lines
+/// beginning with '#' left out. Empty when the file cannot be read.
+std::vector<RefRow> ReadRefTable(const std::string& Name);
+
+/// Text as a number without the locale (std::from_chars); false when the
+/// whole text is not one.
+bool ParseNumber(const std::string& Text, double& Value);
 
 /// Switches LC_ALL to a locale whose decimal separator is a comma for the
 /// lifetime of the object; restores the previous locale afterwards.
@@ -58,6 +98,10 @@ std::string MessageOf(F&& f) {
 }
 
 }  // namespace zel_test
+
+/// Expects that statement raises exception_class with exactly message.
+#define ZEL_EXPECT_THROW_MSG(statement, exception_class, message) \
+  EXPECT_TRUE(::zel_test::ThrowsWithMessage<exception_class>([&] { statement; }, message))
 
 /// Skips (or fails, under ZEL_REQUIRE_COMMA_LOCALE=1) when the comma locale
 /// is not installed.

@@ -31,10 +31,9 @@ struct NistSet {
 // "Sample Standard Deviation ... s: value".
 NistSet ReadNist(const std::string& name) {
   NistSet set;
-  TTextReader r;
-  if (!r.Open(zel_test::DataPath("nist/" + name + ".dat"))) return set;
-  std::string line;
-  for (int no = 1; r.ReadLine(line); ++no) {
+  for (const zel_test::RefRow& row : zel_test::ReadRefTable("nist/" + name + ".dat")) {
+    const std::string& line = row.Line;
+    const int no = row.LineNo;
     const auto value = [&line](const std::string& key) {
       double x = 0;
       const size_t at = line.find(key);
@@ -49,10 +48,8 @@ NistSet ReadNist(const std::string& name) {
       continue;
     }
     double a = 0, b = 0;
-    char rest[64];
-    const int got = std::sscanf(line.c_str(), "%lf %lf%63s", &a, &b, rest);
-    if (got >= 1) set.data.push_back(a);
-    if (got >= 2) set.second.push_back(b);
+    if (zel_test::ParseNumber(row.Fields[0], a)) set.data.push_back(a);
+    if (row.Fields.size() > 1 && zel_test::ParseNumber(row.Fields[1], b)) set.second.push_back(b);
   }
   return set;
 }
@@ -128,13 +125,9 @@ TEST(NistUnivariate, PearsonOfNorrisMatchesTheCertifiedRSquared) {
 // kurtosis type 2, cor) on the NIST data, from reference.txt.
 TEST(RReference, StatisticsOfTheNistData) {
   std::map<std::string, std::map<std::string, double>> ref;
-  {
-    TTextReader r;
-    ASSERT_TRUE(r.Open(zel_test::DataPath("vector_stats/reference.txt")));
-    std::string set, stat;
-    double value = 0;
-    while (r.ReadToken(set) && r.ReadToken(stat) && r.ReadDouble(value)) ref[set][stat] = value;
-  }
+  const auto rows = zel_test::ReadRefTable("vector_stats/reference.txt");
+  ASSERT_FALSE(rows.empty());  // the table was read
+  for (const zel_test::RefRow& row : rows) ref[row.Fields[0]][row.Fields[1]] = row.Num(2);
   ASSERT_EQ(ref.size(), 8u);
   const auto check = [](const std::string& what, double got, double expected, double tol) {
     EXPECT_TRUE(zel_test::RelNear(got, expected, tol)) << what;

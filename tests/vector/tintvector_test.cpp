@@ -1,5 +1,5 @@
-// TIntVector: the core it shares with TVector (checked briefly, on the
-// points where integers matter) and the differences of the integer twin:
+// TIntVector: the differences of the integer twin (what it shares with
+// TVector is tested for both in twins_test.cpp):
 // 32-bit sums and products, FindExact, the integer histogram and its
 // message, the four-register fingerprint, MinMax start values, read-only
 // Leng, and the operations it does not have.
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/event_log.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -34,16 +35,11 @@ std::vector<int32_t> ValuesOf(const TIntVector& v) {
   return r;
 }
 
-struct IntVec : ::testing::Test {
+struct IntVec : ::testing::Test, zel_test::EventLog {
   TIntVector v;
-  int changes = 0;
-  std::vector<std::vector<int32_t>> exchanges;
   void SetUp() override {
     v.SetName("V1");
-    v.OnChange = [this](TObject*) { ++changes; };
-    v.OnSortExchange = [this](TObject*, uint8_t kind, int32_t a, int32_t b, int32_t lo, int32_t hi) {
-      exchanges.push_back({kind, a, b, lo, hi});
-    };
+    Watch(v);
   }
   void Load(std::initializer_list<int32_t> values) {
     Set(v, values);
@@ -51,16 +47,6 @@ struct IntVec : ::testing::Test {
     exchanges.clear();
   }
 };
-
-template <class F>
-std::string MessageOf(F f) {
-  try {
-    f();
-  } catch (const EZELVectorError& e) {
-    return e.what();
-  }
-  return "(no EZELVectorError)";
-}
 
 // Operations TIntVector does not have.
 template <class V>
@@ -81,54 +67,6 @@ static_assert(HasAutoDetect<TVector> && !HasAutoDetect<TIntVector>);
 
 }  // namespace
 
-TEST_F(IntVec, CoreBehavesAsTheDoubleVector) {
-  TIntVector fresh;
-  EXPECT_EQ(fresh.NrOfElem(), 1);
-  EXPECT_EQ(fresh(1), 0);
-  EXPECT_TRUE(fresh.IsEmpty());
-
-  EXPECT_FALSE(v.Resize(0));
-  EXPECT_TRUE(v.Resize(3));
-  EXPECT_EQ(changes, 1);
-  v.SetIntVecSize(0);
-  EXPECT_EQ(v.NrOfElem(), 3);
-  v.SetVal(4, 9);  // outside: nothing, no event
-  EXPECT_EQ(changes, 1);
-  EXPECT_TRUE(v.IsEmpty());
-  v.SetVal(2, 9);
-  EXPECT_EQ(changes, 2);
-  EXPECT_FALSE(v.IsEmpty());
-  EXPECT_EQ(v.GetVal(0), 0);
-
-  int32_t lo = 7, hi = 2;
-  v.MakeValidElemRange(lo, hi);
-  EXPECT_EQ(std::vector<int32_t>({lo, hi}), std::vector<int32_t>({2, 3}));
-
-  TIntVector src;
-  Set(src, {1, 2, 3, 4, 5});
-  changes = 0;
-  v.Clone(&src);
-  EXPECT_EQ(changes, 1 + 5 + 1);  // resize, one per element, the end
-  v.CopyFrom(&v, 1, 3, 2);        // within itself: like memmove
-  EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{1, 1, 2, 3, 5}));
-  TIntArray a;
-  v.CopyToArray(a, 4, 2);
-  EXPECT_EQ(a, (TIntArray{1, 2, 3}));
-
-  v.Fill(4);
-  EXPECT_FALSE(v.IsEmpty());
-  v.Clear();
-  EXPECT_TRUE(v.IsEmpty());
-  EXPECT_EQ(ValuesOf(v), std::vector<int32_t>(5, 0));
-
-  TIntVector copy;
-  copy.Assign(&v);
-  EXPECT_EQ(copy.NrOfElem(), 5);
-  TVector other;
-  EXPECT_THROW(copy.Assign(&other), EConvertError);
-  EXPECT_THROW(other.Assign(&copy), EConvertError);
-}
-
 TEST_F(IntVec, ArithmeticWrapsInsteadOfOverflowing) {
   Load({-3, kMin, 5});
   v.AbsVal();
@@ -144,24 +82,9 @@ TEST_F(IntVec, ArithmeticWrapsInsteadOfOverflowing) {
   // (kMax - 6) - kMax - kMax = -6 - kMax, which wraps to kMax - 4.
   EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{kMax - 4, -1, -20}));
   EXPECT_EQ(changes, 5);
-  TIntVector shorter;
-  EXPECT_EQ(MessageOf([&] { v.Add(&shorter); }), "Component \"V1\": vectors have different dimensions");
-  EXPECT_EQ(MessageOf([&] { v.DotProduct(&shorter); }), "Component \"V1\": vectors have different dimensions");
-  EXPECT_EQ(MessageOf([&] { v.EuclideanDistance(shorter); }),
-            "EuclideanDistance: dimensions of vectors do not match");
 }
 
-TEST_F(IntVec, IntegerSumsAndProducts) {
-  Load({1, 2, 3});
-  TIntVector y;
-  Set(y, {4, 5, 6});
-  EXPECT_EQ(v.Sum(0, 0), 6);
-  EXPECT_EQ(v.Sum(3, 2), 5);
-  EXPECT_EQ(v.DotProduct(&y), 32);
-  EXPECT_EQ(v.DotProduct(nullptr), 0);
-  EXPECT_EQ(v.Correlate(&y, 1), 17);
-  EXPECT_EQ(v.Correlate(&y, -1), 23);
-  EXPECT_EQ(v.Correlate(nullptr, 0), 0);
+TEST_F(IntVec, IntegerSumsWrap) {
   // Beyond 32 bits the results wrap: 2 * 2^30 + 2^30 = 3 * 2^30 = -2^30 (mod 2^32).
   Load({1 << 30, 1 << 30, 1 << 30});
   EXPECT_EQ(v.Sum(0, 0), -(1 << 30));
@@ -174,36 +97,9 @@ TEST_F(IntVec, IntegerSumsAndProducts) {
   EXPECT_EQ(v.Leng(), v.CalcVecLeng());
 }
 
-TEST_F(IntVec, StatisticsReturnDoubles) {
-  Load({4, 1, 3, 2});
-  EXPECT_EQ(v.Percentile(50, 0, 0), 2.5);
-  double q1 = 0, q2 = 0, q3 = 0;
-  EXPECT_TRUE(v.Quartiles(0, 0, q1, q2, q3));
-  EXPECT_EQ(std::vector<double>({q1, q2, q3}), std::vector<double>({1.25, 2.5, 3.75}));
-  double mean = 0, var = 0;
-  v.MeanVar(0, 0, mean, var);
-  EXPECT_EQ(mean, 2.5);
-  EXPECT_DOUBLE_EQ(var, 5.0 / 3);
-  Load({3, 1, 3, 2, 2});
-  EXPECT_EQ(v.Mode(0, 0), 2);
-  Load({5, 3, 1, 4, 2});
-  double s = 0, k = 0;
-  v.SkewKurt(0, 0, s, k);
-  EXPECT_DOUBLE_EQ(k, -1.912);
-  v.SkewKurtSample(0, 0, s, k);
-  EXPECT_NEAR(k, -1.2, 1e-14);
-  Load({1, 2, 4});
-  EXPECT_DOUBLE_EQ(v.GeometricMean(0, 0), 2);
-  EXPECT_DOUBLE_EQ(v.HarmonicMean(0, 0), 12.0 / 7);
-  Load({-1, 4});
-  EXPECT_EQ(MessageOf([&] { v.GeometricMean(0, 0); }),
-            "Component \"V1\": negative argument passed to GeometricMean");
-  EXPECT_EQ(MessageOf([&] { v.HarmonicMean(0, 0); }),
-            "Component \"V1\": negative or zero argument passed to HarmonicMean");
+TEST_F(IntVec, StatisticsOfExtremeIntegers) {
   TIntVector x, y;
   Set(x, {1, 2, 3});
-  Set(y, {2, 4, 6});
-  EXPECT_DOUBLE_EQ(x.PearsonCorrCoeff(y), 1);
   Set(y, {kMax, kMax, kMax});
   EXPECT_EQ(x.PearsonCorrCoeff(y), 0);
   Set(x, {kMin, 0, kMax});
@@ -233,28 +129,8 @@ TEST_F(IntVec, FindExactAndFind) {
   EXPECT_EQ(v.FindExact(0, 0, 7), 2);
   EXPECT_EQ(v.FindExact(3, 9, 7), 3);
   EXPECT_EQ(v.FindExact(0, 0, 5), 0);
-  EXPECT_EQ(v.Find(0, 0, 5), 1);  // |3 - 5| = |7 - 5|: the first wins
   Load({kMin, kMax});
   EXPECT_EQ(v.Find(0, 0, kMax - 1), 2);  // distances as doubles, no overflow
-  Load({9, 7, 5, 3});
-  EXPECT_EQ(v.FindInSortedVector(false, 5), 3);
-  EXPECT_EQ(v.FindInSortedVector(false, 6), 3);  // 7 and 5 equally close: the upper index
-}
-
-TEST_F(IntVec, SortingReportsExchanges) {
-  Load({3, 1, 2});
-  v.SortElems(true, 0, 0);
-  EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(exchanges, (std::vector<std::vector<int32_t>>{{0, 1, 2, 0, 0}, {0, 2, 3, 0, 0}}));
-  EXPECT_EQ(changes, 1);
-  v.Mirror();
-  EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{3, 2, 1}));
-  EXPECT_EQ(changes, 2);
-  v.ShuffleElems();
-  auto values = ValuesOf(v);
-  std::sort(values.begin(), values.end());
-  EXPECT_EQ(values, (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(IntVec, IntegerHistogram) {
@@ -288,8 +164,7 @@ TEST_F(IntVec, HistogramRaisesOnAnInvalidNumberOfBins) {
   histo.Fill(5);
   int32_t under = -1, over = -1, maxCnt = -1;
   for (auto bins : {std::vector<int32_t>{0, 1000, 1}, std::vector<int32_t>{kMin, kMax, 1}}) {
-    EXPECT_EQ(MessageOf([&] { v.Histogram(0, 0, bins[0], bins[1], bins[2], histo, under, over, maxCnt); }),
-              "Component \"V1.Histogram\": invalid number of bins");
+    ZEL_EXPECT_THROW_MSG(v.Histogram(0, 0, bins[0], bins[1], bins[2], histo, under, over, maxCnt), EZELVectorError, "Component \"V1.Histogram\": invalid number of bins");
   }
   EXPECT_EQ(ValuesOf(histo), (std::vector<int32_t>{5, 5}));
   EXPECT_EQ(under, -1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/event_log.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -40,16 +41,11 @@ std::vector<int32_t> ValuesOf(const TIntVector& v) {
 }
 
 // A named vector counting its events.
-struct Stats : ::testing::Test {
+struct Stats : ::testing::Test, zel_test::EventLog {
   TVector v;
-  int changes = 0;
-  std::vector<std::vector<int32_t>> exchanges;
   void SetUp() override {
     v.SetName("V1");
-    v.OnChange = [this](TObject*) { ++changes; };
-    v.OnSortExchange = [this](TObject*, uint8_t kind, int32_t a, int32_t b, int32_t lo, int32_t hi) {
-      exchanges.push_back({kind, a, b, lo, hi});
-    };
+    Watch(v);
   }
   void Load(std::initializer_list<double> values) {
     Set(v, values);
@@ -57,16 +53,6 @@ struct Stats : ::testing::Test {
     exchanges.clear();
   }
 };
-
-template <class F>
-std::string MessageOf(F f) {
-  try {
-    f();
-  } catch (const EZELVectorError& e) {
-    return e.what();
-  }
-  return "(no EZELVectorError)";
-}
 
 }  // namespace
 
@@ -336,12 +322,10 @@ TEST_F(Stats, GeometricAndHarmonicMeans) {
   EXPECT_EQ(v.GeometricMean(0, 0), 0);
   EXPECT_DOUBLE_EQ(v.GeometricMean(3, 3), 9);
   Load({-1, 4});
-  EXPECT_EQ(MessageOf([&] { v.GeometricMean(0, 0); }),
-            "Component \"V1\": negative argument passed to GeometricMean");
+  ZEL_EXPECT_THROW_MSG(v.GeometricMean(0, 0), EZELVectorError, "Component \"V1\": negative argument passed to GeometricMean");
   EXPECT_DOUBLE_EQ(v.GeometricMean(2, 2), 4);
   Load({1, 0});
-  EXPECT_EQ(MessageOf([&] { v.HarmonicMean(0, 0); }),
-            "Component \"V1\": negative or zero argument passed to HarmonicMean");
+  ZEL_EXPECT_THROW_MSG(v.HarmonicMean(0, 0), EZELVectorError, "Component \"V1\": negative or zero argument passed to HarmonicMean");
 }
 
 TEST_F(Stats, MinMaxReportsFirstOccurrencesFromItsStartValues) {
@@ -505,9 +489,8 @@ TEST_F(Stats, ProductsAndDistances) {
   TVector longer;
   Set(longer, {1, 1, 1, 1});
   EXPECT_EQ(v.Correlate(&longer, 1), 6);  // sizes are not compared
-  EXPECT_EQ(MessageOf([&] { v.DotProduct(&longer); }), "Component \"V1\": vectors have different dimensions");
-  EXPECT_EQ(MessageOf([&] { v.EuclideanDistance(longer); }),
-            "EuclideanDistance: dimensions of vectors do not match");
+  ZEL_EXPECT_THROW_MSG(v.DotProduct(&longer), EZELVectorError, "Component \"V1\": vectors have different dimensions");
+  ZEL_EXPECT_THROW_MSG(v.EuclideanDistance(longer), EZELVectorError, "EuclideanDistance: dimensions of vectors do not match");
 
   TVector a, b;
   Set(a, {0, 0});

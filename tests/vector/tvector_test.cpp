@@ -1,5 +1,7 @@
-// TVector core: construction, size, access, range rule, copying, filling,
-// arithmetic, length, fingerprint, events and messages.
+// TVector core: construction, the empty marker, copying of fractions,
+// filling, arithmetic, length, fingerprint, events and messages. What it
+// shares with TIntVector (size, access, range rule, copies, exchange
+// events) is tested for both in twins_test.cpp.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/event_log.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -19,20 +22,11 @@ using namespace zel;
 namespace {
 
 // A vector with counters on both events.
-struct VectorCore : ::testing::Test {
+struct VectorCore : ::testing::Test, zel_test::EventLog {
   TVector v;
-  int changes = 0;
-  TObject* sender = nullptr;
-  std::vector<std::vector<int32_t>> exchanges;
   void SetUp() override {
     v.SetName("V1");
-    v.OnChange = [this](TObject* s) {
-      sender = s;
-      ++changes;
-    };
-    v.OnSortExchange = [this](TObject*, uint8_t kind, int32_t a, int32_t b, int32_t lo, int32_t hi) {
-      exchanges.push_back({kind, a, b, lo, hi});
-    };
+    Watch(v);
   }
   void Load(std::initializer_list<double> values) {
     v.Resize(static_cast<int32_t>(values.size()));
@@ -85,23 +79,6 @@ TEST_F(VectorCore, NewVectorAndIsEmptyRule) {
   EXPECT_FALSE(v.IsEmpty());
 }
 
-TEST_F(VectorCore, ResizeRules) {
-  Load({1, 2, 3});
-  EXPECT_FALSE(v.Resize(0));
-  EXPECT_FALSE(v.Resize(-3));
-  EXPECT_TRUE(v.Resize(3));
-  EXPECT_EQ(changes, 0);
-  EXPECT_TRUE(v.Resize(5));
-  EXPECT_EQ(changes, 1);
-  EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3, 0, 0}));
-  v.SetVecSize(0);
-  v.SetVecSize(-1);
-  EXPECT_EQ(v.NrOfElem(), 5);
-  v.SetVecSize(2);
-  EXPECT_EQ(Values(), (std::vector<double>{1, 2}));
-  EXPECT_EQ(changes, 2);
-}
-
 TEST(TVectorMemory, ResizeBeyondMemoryRaisesAndKeepsTheVector) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
@@ -128,34 +105,6 @@ TEST(TVectorMemory, ResizeBeyondMemoryRaisesAndKeepsTheVector) {
 #endif
 }
 
-TEST_F(VectorCore, AccessOutsideIsSilent) {
-  Load({4, 5});
-  EXPECT_EQ(v.GetVal(0), 0);
-  EXPECT_EQ(v.GetVal(3), 0);
-  EXPECT_EQ(v(-100), 0);
-  v.SetVal(0, 9);
-  v.SetVal(3, 9);
-  EXPECT_EQ(changes, 0);
-  EXPECT_EQ(Values(), (std::vector<double>{4, 5}));
-  v.SetVal(2, 9);
-  EXPECT_EQ(changes, 1);
-  EXPECT_EQ(sender, &v);
-  EXPECT_EQ(v.Elem(2), 9);
-}
-
-TEST_F(VectorCore, RangeRule) {
-  v.Resize(10);
-  struct Case {
-    int32_t lo, hi, elo, ehi;
-  } cases[] = {{0, 0, 1, 10}, {0, 5, 1, 5}, {7, 3, 3, 7}, {20, 30, 10, 10}, {-4, 0, 1, 1}, {4, 4, 4, 4}};
-  for (const auto& c : cases) {
-    int32_t lo = c.lo, hi = c.hi;
-    v.MakeValidElemRange(lo, hi);
-    EXPECT_EQ(lo, c.elo) << c.lo << "," << c.hi;
-    EXPECT_EQ(hi, c.ehi) << c.lo << "," << c.hi;
-  }
-}
-
 TEST_F(VectorCore, CloneFiresPerElementAndAtTheEnd) {
   TVector src;
   src.Resize(3);
@@ -167,51 +116,6 @@ TEST_F(VectorCore, CloneFiresPerElementAndAtTheEnd) {
   EXPECT_FALSE(v.IsEmpty());
   v.Clone(nullptr);
   EXPECT_EQ(changes, 5);
-}
-
-TEST_F(VectorCore, CopyFromClampsSourceAndDropsOutsideTargets) {
-  TVector src;
-  src.Resize(5);
-  for (int i = 1; i <= 5; ++i) src.SetVal(i, i);
-  v.Resize(10);
-  changes = 0;
-  v.CopyFrom(&src, 0, 0, 1);  // (0, 0) is not special: element 1 only
-  EXPECT_EQ(v.GetVal(1), 1);
-  EXPECT_EQ(v.GetVal(2), 0);
-  EXPECT_EQ(changes, 2);
-  v.CopyFrom(&src, 2, 4, 9);  // 2, 3 land on 9, 10; 4 is dropped
-  EXPECT_EQ(v.GetVal(9), 2);
-  EXPECT_EQ(v.GetVal(10), 3);
-  EXPECT_EQ(v.NrOfElem(), 10);
-  v.CopyFrom(&src, 9, -3, 4);  // clamped to 1..5, written to 4..8
-  EXPECT_EQ(v.GetVal(4), 1);
-  EXPECT_EQ(v.GetVal(8), 5);
-  v.CopyFrom(&src, 1, 5, -2);  // first targets below 1 are dropped
-  EXPECT_EQ(v.GetVal(1), 4);
-  EXPECT_EQ(v.GetVal(2), 5);
-}
-
-TEST_F(VectorCore, CopyWithinTheSameVectorMovesLikeMemmove) {
-  Load({1, 2, 3, 4, 5});
-  v.CopyFrom(&v, 1, 3, 2);
-  EXPECT_EQ(Values(), (std::vector<double>{1, 1, 2, 3, 5}));
-}
-
-TEST_F(VectorCore, ArrayExchange) {
-  Load({1, 2, 3, 4, 5});
-  TDoubleArray a;
-  v.CopyToArray(a, 0, 0);
-  EXPECT_EQ(a, (TDoubleArray{1, 2, 3, 4, 5}));
-  v.CopyToArray(a, 4, 2);
-  EXPECT_EQ(a, (TDoubleArray{2, 3, 4}));
-  EXPECT_EQ(changes, 0);
-  v.CopyFromArray({7, 8, 9}, 4);
-  EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3, 7, 8}));
-  EXPECT_EQ(changes, 2);  // only the two stored values
-  v.CopyFromArray({6, 6}, -1);  // entry 1 goes to element 0: dropped
-  EXPECT_EQ(v.GetVal(1), 1);
-  v.CopyFromArray({6, 6, 6}, -1);
-  EXPECT_EQ(v.GetVal(1), 6);
 }
 
 TEST_F(VectorCore, FillAndArithmeticFireOnce) {
@@ -247,12 +151,7 @@ TEST_F(VectorCore, AddOfDifferentSizesRaisesAndChangesNothing) {
   o.Resize(4);
   o.Fill(1);
   for (auto op : {&TVector::Add, &TVector::Subtract}) {
-    try {
-      (v.*op)(&o);
-      FAIL();
-    } catch (const EZELVectorError& e) {
-      EXPECT_STREQ(e.what(), "Component \"V1\": vectors have different dimensions");
-    }
+    ZEL_EXPECT_THROW_MSG((v.*op)(&o), EZELVectorError, "Component \"V1\": vectors have different dimensions");
   }
   EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(ValuesOf(o), (std::vector<double>{1, 1, 1, 1}));
@@ -267,12 +166,7 @@ TEST_F(VectorCore, LengthAndSetLength) {
   EXPECT_DOUBLE_EQ(v(2), 1.6);
   EXPECT_EQ(changes, 1);
   Load({0, 0});
-  try {
-    v.SetVecLeng(2);
-    FAIL();
-  } catch (const EZELVectorError& e) {
-    EXPECT_STREQ(e.what(), "vector has zero length");
-  }
+  ZEL_EXPECT_THROW_MSG(v.SetVecLeng(2), EZELVectorError, "vector has zero length");
   // Scaled evaluation where the squares overflow or underflow.
   Load({3e200, 4e200});
   EXPECT_TRUE(zel_test::RelNear(v.CalcVecLeng(), 5e200, 1e-15));
@@ -298,12 +192,6 @@ TEST_F(VectorCore, Fingerprint) {
   EXPECT_EQ(twin->CRCofData(), fp);
   twin->SetVal(2, std::nextafter(-2.5, 0.0));  // one bit flipped
   EXPECT_NE(twin->CRCofData(), fp);
-}
-
-TEST_F(VectorCore, SortExchangeForwardsItsArguments) {
-  v.SortExchange(2, 3, 4, 1, 9);
-  ASSERT_EQ(exchanges.size(), 1u);
-  EXPECT_EQ(exchanges[0], (std::vector<int32_t>{2, 3, 4, 1, 9}));
 }
 
 TEST_F(VectorCore, AssignCopiesSizeMarkerElementsAndHandlers) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/event_log.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -74,14 +75,6 @@ std::unique_ptr<TMemoryStream> IntStream(std::vector<int32_t> fields) {
   return s;
 }
 
-struct Counted {
-  int changes = 0;
-  template <class V>
-  void Watch(V& v) {
-    v.OnChange = [this](TObject*) { ++changes; };
-  }
-};
-
 }  // namespace
 
 TEST(VectorStream, LayoutIsTwoIndicesThenTheValues) {
@@ -120,8 +113,8 @@ TEST(VectorStream, LoadingAPartialRangeSizesToTheLastIndex) {
 
   s->SetPosition(0);
   TVector fresh;
-  Counted c;
-  c.Watch(fresh);
+  zel_test::EventLog c;
+  c.WatchChanges(fresh);
   EXPECT_TRUE(fresh.LoadFromStream(s, true));
   EXPECT_EQ(ValuesOf(fresh), (std::vector<double>{0, 2, 3, 4}));
   EXPECT_EQ(c.changes, 1 + 3 + 1);  // resize, one per value, the end
@@ -131,8 +124,8 @@ TEST(VectorStream, LoadingAPartialRangeSizesToTheLastIndex) {
   s->SetPosition(0);
   TVector small;
   Set(small, {9, 9, 9});
-  Counted c2;
-  c2.Watch(small);
+  zel_test::EventLog c2;
+  c2.WatchChanges(small);
   EXPECT_FALSE(small.LoadFromStream(s, false));
   EXPECT_EQ(c2.changes, 1);
   EXPECT_EQ(ValuesOf(small), (std::vector<double>{9, 9, 9}));
@@ -179,8 +172,8 @@ TEST(VectorStream, ATruncatedStreamKeepsWhatWasRead) {
   s->SetPosition(0);
   TVector v;
   Set(v, {0, 0, 0, 0, 7});
-  Counted c;
-  c.Watch(v);
+  zel_test::EventLog c;
+  c.WatchChanges(v);
   EXPECT_FALSE(v.LoadFromStream(s.get(), false));
   EXPECT_EQ(ValuesOf(v), (std::vector<double>{10, 20, 0, 0, 7}));
   EXPECT_EQ(c.changes, 2 + 1);
@@ -190,8 +183,8 @@ TEST(VectorStream, ATruncatedStreamKeepsWhatWasRead) {
   s->SetPosition(0);
   TVector w;
   Set(w, {5, 6});
-  Counted cw;
-  cw.Watch(w);
+  zel_test::EventLog cw;
+  cw.WatchChanges(w);
   EXPECT_FALSE(w.LoadFromStream(s.get(), true));
   EXPECT_EQ(ValuesOf(w), (std::vector<double>{5, 6}));
   EXPECT_EQ(cw.changes, 1);
@@ -315,8 +308,8 @@ TEST(VectorTextFile, RoundTripsAndTheHeaderRules) {
   Set(v, {0.1, -1.0 / 3, 6.02214076e23, -1e-300, 5e-324});
   ASSERT_TRUE(v.StoreOnFile(1, 5, -2, path));  // 17 digits read back exactly
   TVector back;
-  Counted c;
-  c.Watch(back);
+  zel_test::EventLog c;
+  c.WatchChanges(back);
   EXPECT_TRUE(back.LoadFromFile(path, true));
   EXPECT_EQ(back.CRCofData(), v.CRCofData());
   EXPECT_EQ(c.changes, 1 + 5 + 1);
@@ -329,8 +322,8 @@ TEST(VectorTextFile, RoundTripsAndTheHeaderRules) {
   // Without AdjustVectorSize a smaller vector gives false and one event.
   TVector small;
   Set(small, {4, 4});
-  Counted cs;
-  cs.Watch(small);
+  zel_test::EventLog cs;
+  cs.WatchChanges(small);
   EXPECT_FALSE(small.LoadFromFile(path, false));
   EXPECT_EQ(ValuesOf(small), (std::vector<double>{4, 4}));
   EXPECT_EQ(cs.changes, 1);
@@ -372,8 +365,8 @@ TEST(VectorTextFile, UnreadableNumbersAndBrokenFiles) {
     ++k;
   }
   // A missing file: false, no event.
-  Counted c;
-  c.Watch(v);
+  zel_test::EventLog c;
+  c.WatchChanges(v);
   EXPECT_FALSE(v.LoadFromFile(zel_test::TempPath("missing.txt"), true));
   EXPECT_FALSE(v.LoadFromFile(zel_test::TempPath("missing.txt"), true, true));
   EXPECT_EQ(c.changes, 0);
@@ -396,8 +389,8 @@ TEST(VectorTextFile, AutoDetectCountsLinesWithDigits) {
   // 1.5, an empty line, 25 in scientific notation, a line of letters only.
   WriteAll(path, "1.5\n\n2.5E+0001\nno digits here\n");
   TVector v;
-  Counted c;
-  c.Watch(v);
+  zel_test::EventLog c;
+  c.WatchChanges(v);
   EXPECT_TRUE(v.LoadFromFile(path, true, true));
   EXPECT_EQ(ValuesOf(v), (std::vector<double>{1.5, 25}));
   EXPECT_EQ(c.changes, 1 + 2 + 1);
