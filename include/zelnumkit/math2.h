@@ -8,4 +8,5 @@
 #include "zelnumkit/math2/exprcheck.h"
 #include "zelnumkit/math2/filters.h"
 #include "zelnumkit/math2/fishq.h"
+#include "zelnumkit/math2/multivariate.h"
 #include "zelnumkit/math2/polygon.h"
