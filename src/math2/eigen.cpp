@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,40 +41,43 @@ struct TMath2Startup {
 constexpr size_t kMaxJacobiSize = 10000;
 constexpr int kMaxPasses = 100;
 
-// State of one run: the work matrix S (n x n, column-major), the
-// eigenvectors V (column j is eigenvector j), the diagonal d with the
-// accumulators b and z of Rutishauser's variant, and per-cycle flags.
+// State of one run: the work matrix S (n x n, column-major, leading
+// dimension ld), the eigenvectors V (column j is eigenvector j), the
+// diagonal d with the accumulators b and z of Rutishauser's variant.
 //
-// Storage scheme. Every rotation of the pair (p, q) updates line p and
-// line q of the symmetric matrix: the elements a(r, p) and a(r, q) of all
-// r. In S the element (r, c), r < c, lives in column c at row r (the upper
-// triangle, "U copy") and may also live in column r at row c (the lower
-// triangle, "L copy"), so a whole line, say line c, is the contiguous
-// column c: rows < c from the U copies, rows > c from the L copies. A
-// rotation then runs over two contiguous columns, like the rotation of the
-// eigenvectors.
+// Storage scheme. A rotation of the pair (p, q) updates line p and line q
+// of the symmetric matrix: the elements a(r, p) and a(r, q) of all r. In S
+// the element (r, c), r < c, lives in column c at row r (the upper
+// triangle, its "U copy") and may also live in column r at row c (the lower
+// triangle, its "L copy"), so that a whole line c is the contiguous column
+// c: rows < c from U copies, rows > c from L copies. A rotation then runs
+// over two contiguous columns, as the rotation of the eigenvectors does.
 //
 // Between cycles (a cycle is the pairs (p, p+1), ..., (p, n-1) of one p)
-// the U copies are authoritative. In cycle p, column p is the line p
-// throughout (its L copies are gathered from row p first and its rows > p
-// are scattered back to row p at the end). Before the pair (p, q) is
-// rotated, column q gets its L copies (rows > q) from row q and, for rows
-// r in (p, q) whose column r was rotated earlier in this cycle, the U copy
-// from column r's L copy, which that rotation left authoritative. At the
-// end of the cycle the L copies of rotated columns are copied back to the
-// U copies of columns that were not rotated after them. Each element thus
-// goes through exactly the arithmetic of the textbook loops, in the same
-// order, and the results are bit for bit those of the element-wise method.
+// the U copies are authoritative. In cycle p:
+// - column p is line p throughout: its L copies come from row p at the
+//   start and go back to row p at the end;
+// - the pairs are taken in blocks of 8 columns ending at multiples of 8.
+//   At the start of a block its columns get their L copies from their
+//   rows (8 x 8 tiles; the elements (q, x), x > q, do not change in the
+//   cycle before the pair (p, q)). In a sweep where fewer than a quarter
+//   of the pairs rotated, a column gathers its row only when it rotates;
+// - before the pair (p, q) rotates, column q takes the U copies (r, q) of
+//   the columns r rotated earlier in the block from their L copies; at the
+//   end of a block the L copies of its rotated columns become the U copies
+//   of the later columns, except those rotated since (8 x 8 tiles when the
+//   whole block rotated).
+// Each element thus goes through exactly the arithmetic of the textbook
+// loops, in the same order: the results are bit for bit those of the
+// element-wise method.
 class TJacobi {
 public:
-  explicit TJacobi(double* a, size_t n) : S(a), n(n) {
-    V.assign(n * n, 0.0);
-    for (size_t j = 0; j < n; ++j) V[j * n + j] = 1.0;
+  explicit TJacobi(mv::TJacobiMatrix& a) : S(a.Data()), n(a.Size()), ld(a.Ld()), Vm(a.Size()), V(Vm.Data()) {
+    for (size_t j = 0; j < n; ++j) V[j * ld + j] = 1.0;
     d.resize(n);
-    for (size_t j = 0; j < n; ++j) d[j] = S[j * n + j];
+    for (size_t j = 0; j < n; ++j) d[j] = S[j * ld + j];
     b = d;
     z.assign(n, 0.0);
-    rotated.assign(n, 0);
   }
 
   // Cyclic Jacobi (Rutishauser 1966; Press et al., Numerical Recipes,
@@ -106,47 +111,66 @@ public:
   }
 
   std::vector<double> TakeVectors() {
-    Zel_internal::TransposeInPlace(Zel_internal::TMatView<double>(V.data(), n, n));
-    return std::move(V);
+    Zel_internal::TransposeInPlace(Vm.View());
+    return Vm.TakeDense();
   }
   std::vector<double> TakeValues() { return std::move(d); }
 
 private:
-  double* S;
-  size_t n;
-  std::vector<double> V, d, b, z;
-  std::vector<unsigned char> rotated;
+  static constexpr size_t kBlock = 8;
 
-  double& U(size_t r, size_t c) { return S[c * n + r]; }
+  double* S;
+  size_t n, ld;
+  mv::TJacobiMatrix Vm;
+  double* V;
+  std::vector<double> d, b, z;
+  // Whether the last sweep rotated at least a quarter of its pairs (the
+  // trailing triangle is then transposed at the start of each cycle).
+  bool dense = true;
+  // Columns of the current block that were rotated, in increasing order.
+  size_t blockRot[kBlock] = {};
+  size_t nBlockRot = 0;
 
   // sum |a_pq|, p < q, row by row.
   double UpperAbsSum() const {
     double sm = 0;
     for (size_t p = 0; p + 1 < n; ++p)
-      for (size_t q = p + 1; q < n; ++q) sm += std::fabs(S[q * n + p]);
+      for (size_t q = p + 1; q < n; ++q) sm += std::fabs(S[q * ld + p]);
     return sm;
   }
 
   void Sweep(int j, double sm) {
     const double tresh = j <= 3 ? 0.2 * sm / (static_cast<double>(n) * static_cast<double>(n)) : 0.0;
     const bool feedback = static_cast<bool>(Zel_zelbase::MathFeedBackProc);
+    size_t rotations = 0, pairs = 0;
     bool stop = false;
     for (size_t p = 0; p + 1 < n && !stop; ++p) {
-      double* P = S + p * n;
-      for (size_t r = p + 1; r < n; ++r) P[r] = U(p, r);
-      size_t pairs = 0;
-      for (size_t q = p + 1; q < n; ++q) {
-        if (Zel_internal::AbortRequested()) {
-          stop = true;
-          break;
+      double* P = S + p * ld;
+      jacobi::GatherStrided(P + p + 1, S + (p + 1) * ld + p, ld, n - p - 1);
+      size_t cyclePairs = 0;
+      // Blocks end at multiples of 8, so that all but the first are
+      // aligned tiles.
+      for (size_t q0 = p + 1, q1; q0 < n && !stop; q0 = q1) {
+        q1 = std::min((q0 + kBlock) / kBlock * kBlock, n);
+        if (dense) jacobi::TransposeUpperToLower(S, n, ld, q0, q1);
+        nBlockRot = 0;
+        for (size_t q = q0; q < q1; ++q) {
+          if (Zel_internal::AbortRequested()) {
+            stop = true;
+            break;
+          }
+          if (Pair(j, tresh, p, q)) blockRot[nBlockRot++] = q;
+          ++cyclePairs;
+          if (feedback) Zel_zelbase::ProcStatStep(1.0);
         }
-        Pair(j, tresh, p, q);
-        ++pairs;
-        if (feedback) Zel_zelbase::ProcStatStep(1.0);
+        rotations += nBlockRot;
+        EndBlock(q0, q1);
       }
-      if (!feedback) Zel_internal::WorkerProgress(static_cast<double>(pairs));
-      EndCycle(p);
+      if (!feedback) Zel_internal::WorkerProgress(static_cast<double>(cyclePairs));
+      pairs += cyclePairs;
+      for (size_t x = p + 1; x < n; ++x) S[x * ld + p] = P[x];
     }
+    dense = 4 * rotations >= pairs;
     for (size_t i = 0; i < n; ++i) {
       b[i] += z[i];
       d[i] = b[i];
@@ -154,15 +178,16 @@ private:
     }
   }
 
-  void Pair(int j, double tresh, size_t p, size_t q) {
-    double* P = S + p * n;
+  // The pair (p, q); true when it was rotated.
+  bool Pair(int j, double tresh, size_t p, size_t q) {
+    double* P = S + p * ld;
     const double apq = P[q];
     const double g = 200.0 * std::fabs(apq);
     if (j >= 5 && std::fabs(d[p]) + g == std::fabs(d[p]) && std::fabs(d[q]) + g == std::fabs(d[q])) {
       P[q] = 0;
-      return;
+      return false;
     }
-    if (!(std::fabs(apq) > tresh)) return;
+    if (!(std::fabs(apq) > tresh)) return false;
     double h = d[q] - d[p];
     double t;
     if (std::fabs(h) + g == std::fabs(h)) {
@@ -180,34 +205,41 @@ private:
     z[q] += h;
     d[p] -= h;
     d[q] += h;
-    // Line q: U copies of rows (p, q) from columns rotated in this cycle,
-    // L copies of rows > q from row q.
-    double* Q = S + q * n;
-    for (size_t r = p + 1; r < q; ++r)
-      if (rotated[r]) Q[r] = S[r * n + q];
-    for (size_t r = q + 1; r < n; ++r) Q[r] = S[r * n + q];
-    rotated[q] = 1;
+    double* Q = S + q * ld;
+    for (size_t i = 0; i < nBlockRot; ++i) Q[blockRot[i]] = S[blockRot[i] * ld + q];
+    if (!dense && q + 1 < n) jacobi::GatherStrided(Q + q + 1, S + (q + 1) * ld + q, ld, n - q - 1);
     // Both lines over all rows: rows p and q hold values nobody reads
-    // (line p's own diagonal slot and the copy of a_pq in line q, which
-    // the end of the cycle rewrites; S's diagonal is not used), so the
-    // loop needs no gaps. a_pq itself becomes 0.
+    // (line p's own diagonal slot, and the copy of a_pq in line q, which
+    // the end of the cycle rewrites; the diagonal of S is not used), so
+    // the loop needs no gaps. a_pq itself becomes 0.
     jacobi::Rotate(P, Q, n, s, tau);
     P[q] = 0;
-    jacobi::Rotate(V.data() + p * n, V.data() + q * n, n, s, tau);
+    jacobi::Rotate(V + p * ld, V + q * ld, n, s, tau);
+    return true;
   }
 
-  // Restores the invariant after cycle p: row p from line p, and the U
-  // copies of pairs whose lower column was rotated after the upper one.
-  void EndCycle(size_t p) {
-    const double* P = S + p * n;
-    for (size_t r = p + 1; r < n; ++r) U(p, r) = P[r];
-    for (size_t r = p + 1; r < n; ++r) {
-      if (!rotated[r]) continue;
-      const double* L = S + r * n;
-      for (size_t c = r + 1; c < n; ++c)
-        if (!rotated[c]) U(r, c) = L[c];
+  // The L copies of the block's rotated columns become the U copies of the
+  // later columns: those of the block rotated before them are skipped
+  // (their U copy is the newer one), and everything beyond the block.
+  void EndBlock(size_t q0, size_t q1) {
+    for (size_t i = 0; i < nBlockRot; ++i) {
+      const size_t r = blockRot[i];
+      const double* L = S + r * ld;
+      size_t next = i + 1;
+      for (size_t x = r + 1; x < q1; ++x) {
+        if (next < nBlockRot && blockRot[next] == x) {
+          ++next;
+          continue;
+        }
+        S[x * ld + r] = L[x];
+      }
     }
-    std::fill(rotated.begin(), rotated.end(), 0);
+    if (nBlockRot == kBlock && q1 - q0 == kBlock) {
+      jacobi::TransposeBlockRows(S, n, ld, q0);
+    } else {
+      for (size_t x = q1; x < n; ++x)
+        for (size_t i = 0; i < nBlockRot; ++i) S[x * ld + blockRot[i]] = S[blockRot[i] * ld + x];
+    }
   }
 };
 
@@ -218,17 +250,31 @@ namespace mv {
 std::vector<double>& StoreValues() noexcept { return Store.Values; }
 std::vector<double>& StoreVectors() noexcept { return Store.Vectors; }
 
-bool JacobiIntoStore(double* A, size_t n) {
+TJacobiMatrix::TJacobiMatrix(size_t n) : FN(n), FLd((n + 7) / 8 * 8) {
+  FBuf.assign(FLd * n + 8, 0.0);
+  const auto addr = reinterpret_cast<uintptr_t>(FBuf.data());
+  FOff = ((64 - addr % 64) % 64) / sizeof(double);
+}
+
+std::vector<double> TJacobiMatrix::TakeDense() noexcept {
+  double* base = FBuf.data();
+  for (size_t c = 0; c < FN; ++c) std::memmove(base + c * FN, Data() + c * FLd, FN * sizeof(double));
+  FBuf.resize(FN * FN);
+  FN = FLd = FOff = 0;
+  return std::move(FBuf);
+}
+
+bool JacobiIntoStore(TJacobiMatrix& A) {
   std::vector<double> values, vectors;
   bool ok = false;
   Zel_internal::GuardAlloc<EZELMath2Error>("CalcEigVec: not enough memory", [&] {
-    TJacobi jac(A, n);
+    TJacobi jac(A);
     Zel_internal::ClearAbort();
     ok = jac.Run();
     values = jac.TakeValues();
     vectors = jac.TakeVectors();
   });
-  Store.Size = static_cast<int32_t>(n);
+  Store.Size = static_cast<int32_t>(A.Size());
   Store.Values = std::move(values);
   Store.Vectors = std::move(vectors);
   return ok;
@@ -241,13 +287,15 @@ bool CalcEigVec(TMatrix& Mat) {
   if (nc > static_cast<int32_t>(kMaxJacobiSize)) return false;
   const size_t n = static_cast<size_t>(nc);
   const size_t nr = static_cast<size_t>(Mat.NrOfRows());
-  std::vector<double> a;
-  Zel_internal::GuardAlloc<EZELMath2Error>("CalcEigVec: not enough memory", [&] { a.assign(n * n, 0.0); });
+  std::unique_ptr<mv::TJacobiMatrix> a;
+  Zel_internal::GuardAlloc<EZELMath2Error>("CalcEigVec: not enough memory",
+                                           [&] { a = std::make_unique<mv::TJacobiMatrix>(n); });
   const double* m = Mat.Data();
-  for (size_t c = 0; c < n; ++c) std::copy_n(m + c * nr, std::min(c + 1, nr), a.data() + c * n);
-  const bool ok = mv::JacobiIntoStore(a.data(), n);
+  const size_t ld = a->Ld();
+  for (size_t c = 0; c < n; ++c) std::copy_n(m + c * nr, std::min(c + 1, nr), a->Data() + c * ld);
+  const bool ok = mv::JacobiIntoStore(*a);
   auto& store = Zel_internal::MatrixAccess::Store(Mat);
-  for (size_t c = 1; c < n; ++c) std::copy_n(a.data() + c * n, std::min(c, nr), store.data() + c * nr);
+  for (size_t c = 1; c < n; ++c) std::copy_n(a->Data() + c * ld, std::min(c, nr), store.data() + c * nr);
   Mat.Changed();
   return ok;
 }

@@ -40,16 +40,36 @@ TDataBlock ResolveBlock(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, i
 bool CovarInto(const TMatrix& InMat, const TDataBlock& b, int32_t Mode, Zel_internal::TMatView<double> Dest,
                const char* Name);
 
+/// An n x n work matrix of the Jacobi method: column-major, zero-filled,
+/// its leading dimension a multiple of 8 and its columns starting on 64-byte
+/// boundaries, so that blocks of 8 rows are whole cache lines.
+class TJacobiMatrix {
+public:
+  /// Raises std::bad_alloc when the storage cannot be allocated.
+  explicit TJacobiMatrix(size_t n);
+  size_t Size() const noexcept { return FN; }
+  size_t Ld() const noexcept { return FLd; }
+  /// Element (r, c) (0-based) at Data()[c * Ld() + r].
+  double* Data() noexcept { return FBuf.data() + FOff; }
+  Zel_internal::TMatView<double> View() noexcept { return {Data(), FN, FN, FLd}; }
+  /// The elements as a plain n x n column-major array (the storage is
+  /// reused; the matrix is empty afterwards).
+  std::vector<double> TakeDense() noexcept;
+
+private:
+  std::vector<double> FBuf;
+  size_t FN = 0, FLd = 0, FOff = 0;
+};
+
 /// Runs the cyclic Jacobi method of CalcEigVec (from clearing
-/// AbortMathProc on) on the symmetric n x n matrix whose diagonal and upper
-/// triangle (row < column) are in A (column-major, leading dimension n),
-/// and replaces the eigen store with the result. On return A's upper
-/// triangle holds the elements as the method left them (0 on
-/// convergence); its diagonal and lower triangle were used as work space.
-/// Returns the result of CalcEigVec. Raises EZELMath2Error "CalcEigVec:
-/// not enough memory" before anything is changed when the work storage
-/// cannot be allocated.
-bool JacobiIntoStore(double* A, size_t n);
+/// AbortMathProc on) on the symmetric matrix whose diagonal and upper
+/// triangle (row < column) are in A, and replaces the eigen store with the
+/// result. On return A's upper triangle holds the elements as the method
+/// left them (0 on convergence); its diagonal and lower triangle were used
+/// as work space. Returns the result of CalcEigVec. Raises EZELMath2Error
+/// "CalcEigVec: not enough memory" before anything is changed when the
+/// work storage cannot be allocated.
+bool JacobiIntoStore(TJacobiMatrix& A);
 
 /// Eigenvalues (n) and eigenvectors (n x n, row by row: component k of
 /// eigenvector j at k * n + j, 0-based) of the store, for CalcPrincComp.

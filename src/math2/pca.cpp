@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -54,12 +55,12 @@ bool CalcPrincComp(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, int32_
   Zel_internal::ClearAbort();
   const mv::TDataBlock b = mv::ResolveBlock(InMat, LowCol, HighCol, LowRow, HighRow);
   const size_t p = b.P > 0 ? static_cast<size_t>(b.P) : 0;
-  std::vector<double> temp;
-  mv::Guarded("CalcPrincComp", [&] { temp.assign(p * p, 0.0); });
-  mv::CovarInto(InMat, b, Mode, Zel_internal::TMatView<double>(temp.data(), p, p), "CalcPrincComp");
+  std::unique_ptr<mv::TJacobiMatrix> temp;
+  mv::Guarded("CalcPrincComp", [&] { temp = std::make_unique<mv::TJacobiMatrix>(p); });
+  mv::CovarInto(InMat, b, Mode, temp->View(), "CalcPrincComp");
   if (Zel_internal::AbortRequested() || p > kMaxJacobiSize) return false;
-  const bool ok = mv::JacobiIntoStore(temp.data(), p);
-  std::vector<double>().swap(temp);
+  const bool ok = mv::JacobiIntoStore(*temp);
+  temp.reset();
   if (ok) NormalizeAndSort(Normalize);
   return ok;
 }
