@@ -17,7 +17,9 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "internal/gemm.h"
 #include "internal/summation.h"
 #include "internal/wrap_arith.h"
 
@@ -165,6 +167,27 @@ void MicroKernel(size_t kc, const U* a, const U* b, T* const* c, size_t mr, size
       c[j][i] = static_cast<T>(Direct ? acc[j][i] : static_cast<U>(c[j][i]) + alpha * acc[j][i]);
 }
 
+// Views with a leading dimension (TMatView) go to DGemm as they are; other
+// views (nested arrays) are copied into one column-major buffer first.
+template <class V>
+concept StridedView = requires(const V& v) {
+  v.Data;
+  v.Ld;
+};
+
+template <class V>
+const double* ColumnMajor(const V& v, std::vector<double>& buf, size_t& ld) {
+  if constexpr (StridedView<V>) {
+    ld = v.Ld;
+    return v.Data;
+  } else {
+    buf.resize(v.Rows * v.Cols);
+    for (size_t j = 0; j < v.Cols; ++j) std::copy_n(v.Col(j), v.Rows, buf.data() + j * v.Rows);
+    ld = v.Rows;
+    return buf.data();
+  }
+}
+
 }  // namespace dense_detail
 
 /// C = alpha op(A) op(B) + beta C, op(X) = X or X^T as Trans says; C is
@@ -177,11 +200,30 @@ void MicroKernel(size_t kc, const U* a, const U* b, T* const* c, size_t mr, size
 /// Blocked for the caches with packed panels. With alpha = 1 every C(i, j)
 /// is formed as ((c + p_0) + p_1) + ... with c = beta C(i, j) (0 when beta
 /// is 0) and the products p_l = op(A)(i, l) op(B)(l, j) in increasing l, so
-/// the result does not depend on the blocking. Throws std::bad_alloc when
-/// its panels cannot be allocated (callers map it with GuardAlloc).
+/// the result does not depend on the blocking. Doubles run on the packed
+/// kernels of src/internal/gemm.h (DGemm), whose fused kernels round each
+/// step of that sum once. Throws std::bad_alloc when its panels cannot be
+/// allocated (callers map it with GuardAlloc).
 template <class T, class AV, class BV, class CV>
 void Gemm(bool TransA, bool TransB, T alpha, const AV& A, const BV& B, T beta, const CV& C) {
   using namespace dense_detail;
+  if constexpr (std::is_same_v<T, double>) {
+    const size_t m = C.Rows, n = C.Cols, k = TransA ? A.Rows : A.Cols;
+    std::vector<double> ab, bb, cb;
+    size_t lda = 0, ldb = 0;
+    const double* pa = ColumnMajor(A, ab, lda);
+    const double* pb = ColumnMajor(B, bb, ldb);
+    if constexpr (StridedView<CV>) {
+      DGemm(TransA, TransB, m, n, k, alpha, pa, lda, pb, ldb, beta, C.Data, C.Ld);
+    } else {
+      cb.resize(m * n);
+      if (beta != 0)
+        for (size_t j = 0; j < n; ++j) std::copy_n(C.Col(j), m, cb.data() + j * m);
+      DGemm(TransA, TransB, m, n, k, alpha, pa, lda, pb, ldb, beta, cb.data(), m);
+      for (size_t j = 0; j < n; ++j) std::copy_n(cb.data() + j * m, m, C.Col(j));
+    }
+    return;
+  }
   using U = ArithT<T>;
   const size_t m = C.Rows, n = C.Cols, k = TransA ? A.Rows : A.Cols;
   if (m == 0 || n == 0) return;

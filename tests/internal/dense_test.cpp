@@ -47,7 +47,8 @@ Stored<T> Random(size_t r, size_t c, Gen& gen) {
 
 // The definition, element by element: c = beta C(i, j) (0 when beta is 0),
 // then c + op(A)(i, l) op(B)(l, j) for l ascending, times alpha at the end
-// unless alpha is 1. Integers in unsigned (wrapping) arithmetic.
+// unless alpha is 1. Integers in unsigned (wrapping) arithmetic; doubles
+// rounded once per step where the product kernel fuses (gemm.h).
 template <class T>
 Stored<T> Reference(bool ta, bool tb, T alpha, const Stored<T>& a, const Stored<T>& b, T beta, const Stored<T>& c) {
   using U = std::conditional_t<std::is_same_v<T, int32_t>, uint32_t, T>;
@@ -57,8 +58,13 @@ Stored<T> Reference(bool ta, bool tb, T alpha, const Stored<T>& a, const Stored<
     for (size_t i = 0; i < c.rows; ++i) {
       const U c0 = beta == T(0) ? U(0) : static_cast<U>(beta) * static_cast<U>(c(i, j));
       U s = alpha == T(1) ? c0 : U(0);
-      for (size_t l = 0; l < k; ++l)
-        s += static_cast<U>(ta ? a(l, i) : a(i, l)) * static_cast<U>(tb ? b(j, l) : b(l, j));
+      for (size_t l = 0; l < k; ++l) {
+        const U x = static_cast<U>(ta ? a(l, i) : a(i, l)), y = static_cast<U>(tb ? b(j, l) : b(l, j));
+        if constexpr (std::is_same_v<T, double>)
+          s = Zel_internal::ActiveGemmKernel() != Zel_internal::TGemmKernel::Generic ? std::fma(x, y, s) : s + x * y;
+        else
+          s += x * y;
+      }
       r(i, j) = static_cast<T>(alpha == T(1) ? s : c0 + static_cast<U>(alpha) * s);
     }
   return r;
