@@ -10,3 +10,4 @@
 #include "zelnumkit/math2/fishq.h"
 #include "zelnumkit/math2/multivariate.h"
 #include "zelnumkit/math2/polygon.h"
+#include "zelnumkit/math2/svd.h"

@@ -32,6 +32,10 @@ struct MatrixAccess {
     return m.NamePrefix();
   }
 
+  /// Column-major storage: element (c, r) at [(c - 1) * NrOfRows + r - 1].
+  static double* Data(Zel_matrix::TMatrix& m) noexcept { return m.Mat.data(); }
+  static const double* Data(const Zel_matrix::TMatrix& m) noexcept { return m.Mat.data(); }
+
   /// Runs f(); allocation failures raise the matrix's EZELMatrixError
   /// ": not enough memory on heap".
   template <class M, class F>

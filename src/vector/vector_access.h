@@ -2,7 +2,10 @@
 // Access to the storage of the vector components for the library's own code
 // (the shared vector operations, histograms of other containers).
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "zelnumkit/vector/tintvector.h"
 #include "zelnumkit/vector/tvector.h"
@@ -26,6 +29,17 @@ struct VectorAccess {
   template <class V>
   static std::string NamePrefix(const V& v) {
     return v.NamePrefix();
+  }
+
+  /// Writes Values[0..n-1] to elements 1..n where they exist (the vector is
+  /// not resized), clears IsEmpty when anything was written and fires
+  /// OnChange once: the bulk form of writing results through SetVal.
+  static void Store(Zel_vector::TVector& v, const double* Values, size_t n) {
+    const size_t k = std::min(v.FVec.size(), n);
+    if (k == 0) return;
+    std::copy_n(Values, k, v.FVec.data());
+    v.FIsEmpty = false;
+    v.Changed();
   }
 };
 
