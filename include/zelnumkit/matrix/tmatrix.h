@@ -12,10 +12,12 @@
 #include "zelnumkit/base/zelbase.h"
 #include "zelnumkit/export.h"
 #include "zelnumkit/matrix/errors.h"
+#include "zelnumkit/matrix/matrixtypes.h"
 #include "zelnumkit/matrix/xmltags.h"
 #include "zelnumkit/platform/object.h"
 #include "zelnumkit/platform/streams.h"
 #include "zelnumkit/platform/textfile.h"
+#include "zelnumkit/platform/thread.h"
 #include "zelnumkit/vector/tvector.h"
 
 namespace Zel_internal {
@@ -35,10 +37,14 @@ using Zel_platform::TPersistent;
 using Zel_platform::TStream;
 using Zel_platform::TTextReader;
 using Zel_platform::TTextWriter;
+using Zel_platform::TThread;
+using Zel_vector::TIntVector;
 using Zel_vector::TVector;
+using Zel_zelbase::TBool2DArray;
 using Zel_zelbase::TDims;
 using Zel_zelbase::TDouble2DArray;
 using Zel_zelbase::TDoubleArray;
+using Zel_zelbase::TOrientation;
 using Zel_zelbase::TSortExchgEvent;
 
 /// User-defined distance between two rows of a matrix: the handler stores the
@@ -383,6 +389,235 @@ public:
   /// loading the elements. False (outputs unchanged) when the file cannot be
   /// opened or is not exactly one valid record.
   bool ReadBinaryHeader(const std::string& FName, int32_t& NrColumns, int32_t& NrRows, std::string& DataID) const;
+
+  // ==== linear algebra ================================================================
+  // Long operations add to ProcStat, call MathFeedBackProc and stop when
+  // AbortMathProc is set, as each says. Results written into another
+  // container go to its storage in bulk: it is resized where documented
+  // (its own OnChange) and fires OnChange once at the end (a vector's
+  // IsEmpty becomes false). Operand and result may be the same object.
+
+  /// MatRes = this * MatB (MatB's columns, this matrix's rows): (c, r) =
+  /// sum_i (i, r) * MatB(c, i). False, nothing changed, when an argument is
+  /// null or NrOfColumns differs from MatB's rows.
+  bool Multiply(const TMatrix* MatB, TMatrix* MatRes) const;
+  /// MatRes = this * MatB^T (MatB's rows as columns, this matrix's rows):
+  /// (c, r) = sum_i (i, r) * MatB(i, c). False, nothing changed, for a null
+  /// argument or when the column counts differ.
+  bool MultiplyTransposed(const TMatrix* MatB, TMatrix* MatRes) const;
+  /// MatRes = this^T * MatB (MatB's columns, this matrix's columns as rows):
+  /// (c, r) = sum_i (r, i) * MatB(c, i). False, nothing changed, for a null
+  /// argument or when the row counts differ.
+  bool TransposeAndMultiply(const TMatrix* MatB, TMatrix* MatRes) const;
+  /// MatRes (sized like this matrix) = the element-wise product. False,
+  /// nothing changed, for a null argument or different sizes.
+  bool EMult(const TMatrix* MatB, TMatrix* MatRes) const;
+  /// VecRes (NrOfRows elements) = this * VecB: element r = sum_c (c, r)
+  /// VecB(c). False, nothing changed, for a null argument, when NrOfColumns
+  /// differs from VecB's size, or when the matrix has no rows (a vector
+  /// holds at least one element).
+  bool Multiply(const TVector* VecB, TVector* VecRes) const;
+  /// VecRes (NrOfColumns elements) = this^T * VecB: element c = sum_r (c, r)
+  /// VecB(r). False, nothing changed, for a null argument, when NrOfRows
+  /// differs from VecB's size, or when the matrix has no columns.
+  bool TransposeAndMultiply(const TVector* VecB, TVector* VecRes) const;
+
+  /// Adds MatB element by element; false, nothing changed, when MatB is
+  /// null or of another size. OnChange once.
+  bool Add(const TMatrix* MatB);
+  /// Subtracts MatB element by element; as Add.
+  bool Subtract(const TMatrix* MatB);
+  /// Multiplies every element by Scalar. OnChange once.
+  void SMult(double Scalar);
+  /// Adds Scalar to every element. OnChange once.
+  void SAdd(double Scalar);
+
+  /// Replaces the square matrix by its inverse: Crout LU decomposition with
+  /// implicit (row-scaled) partial pivoting, then forward and back
+  /// substitution of each column of the identity. ProcStat grows by 1
+  /// before each of the n decomposition columns and each of the n
+  /// substitution columns (2n when it succeeds), each step calling
+  /// MathFeedBackProc and checking AbortMathProc (set: false). A pivot
+  /// below 1e-100 is replaced by 1e-100 and marks the matrix singular: the
+  /// decomposition finishes, the result is false and the matrix holds the
+  /// LU factors. A row of zeros, or a NaN or infinite element, gives false
+  /// with the matrix unchanged. False without change and without event for
+  /// a matrix that is not square or has no columns; otherwise OnChange
+  /// fires once, whatever the result. Raises EZELMatrixError ": not enough
+  /// memory on heap" (matrix unchanged) when work storage cannot be had.
+  bool Invert();
+  /// LU decomposition of the square matrix with the pivoting of Invert, on
+  /// a copy: MatL (resized to n x n) becomes unit lower triangular, MatU
+  /// upper triangular (diagonal included), L U = the matrix with its rows
+  /// permuted, NumPerm the sign of the permutation (+1 or -1). False when
+  /// an argument is null, the matrix is not square, a row is zero, a pivot
+  /// is below 1e-100, or an element is NaN or infinite. No progress or
+  /// abort handling; this matrix is not changed.
+  bool LUdecomposition(TMatrix* MatL, TMatrix* MatU, int32_t& NumPerm) const;
+  /// NumPerm times the product of U's diagonal from LUdecomposition; 0 when
+  /// the decomposition fails; 1 for a 0 x 0 matrix.
+  double Determinant() const;
+  /// Cholesky factor of a square symmetric positive definite matrix: MatL
+  /// (resized to n x n) receives the lower triangular L with L L^T = A.
+  /// Reads only the diagonal and lower part. Note: the factor is also left,
+  /// transposed, above the diagonal of this matrix (its diagonal and lower
+  /// part are kept; no event). False, nothing changed, for a null MatL or a
+  /// matrix that is not square; false when a pivot is not positive (or is
+  /// NaN), MatL then meaningless.
+  bool CholeskyDecomp(TMatrix* MatL);
+  /// ntColwise: largest column sum of absolute values; ntRowwise: largest
+  /// row sum; ntFrobenius: square root of the sum of squares (scaled, so it
+  /// overflows only when the result does); ntSpectral: the largest singular
+  /// value (the decomposition of a copy, with its progress steps). Raises
+  /// EZELMatrixError "near singular covariance matrix" when that
+  /// decomposition fails (abort, no convergence, NaN or infinite elements).
+  /// The matrix is not changed.
+  double Norm(TNormType nt) const;
+  /// Balances the square matrix in place by a diagonal similarity D^-1 A D
+  /// that keeps the diagonal (for eigenvalue computations): sweeps over all
+  /// indices i with f = sqrt(R / C), R and C the off-diagonal absolute sums
+  /// of row i and column i, row i divided and column i multiplied by f,
+  /// until a sweep's largest factor is below 1.05. An index whose R or C is
+  /// 0 is left alone (a triangular matrix stays as it is). No event. False
+  /// for a non-square matrix.
+  bool Balance();
+  /// Sum of the diagonal of a square matrix; 0 otherwise.
+  double Trace() const;
+  /// Replaces every column by its Order-th forward difference and removes
+  /// the last Order rows (Resize, its OnChange the only event). Nothing
+  /// unless 1 <= Order <= 10 and Order < NrOfRows.
+  void Diff(int32_t Order);
+  /// MatRes (resized to NrOfColumns x NrOfColumns) = A^T A / Norm, the Gram
+  /// matrix of the columns: (i, k) = (k, i) = sum over rows of (i, row)
+  /// (k, row) / Norm. Spread over NThreads worker threads (at most one per
+  /// column; values do not depend on NThreads; NThreads < 1 counts as 1).
+  /// ProcStat grows by 1 per column; MathFeedBackProc is called from this
+  /// thread while it waits (at least every 50 ms) and once more at the end;
+  /// AbortMathProc stops the work (the workers are stopped and joined) and
+  /// gives false. False when MatRes is null. MatRes receives its values
+  /// without events besides those of Resize. Raises EZELMatrixError ": not
+  /// enough memory on heap" when work storage cannot be had.
+  bool Square(TMatrix* MatRes, double Norm, int32_t NThreads);
+  /// Square with NThreads = the number of processors.
+  bool Square(TMatrix* MatRes, double Norm);
+
+  // ==== statistics and distances =================================================
+  // A block is LowCol..HighCol x LowRow..HighRow after the range rules (bounds
+  // order column, row, column, row); its values are taken column by column.
+  // Sums of powers are evaluated about a shift near the mean with pairwise
+  // sums, so data with a large mean lose no digits to cancellation. A block
+  // of a matrix without columns or rows holds no value: Sum, the means,
+  // Percentile, SkewKurt and MeanVar then give 0 and Quartiles false.
+
+  /// Sum of the block (pairwise summation).
+  double Sum(int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR) const;
+  /// Mean and sample variance of the block; the variance is 1 for fewer
+  /// than three values (three, not two) and never negative. Both outputs
+  /// are set to 0 first.
+  void MeanVar(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Mean,
+               double& Variance) const;
+  /// Quartiles of the block's values at positions (n + 1) p of the
+  /// ascending order (p = 0.25, 0.5, 0.75), interpolated; the lowest value
+  /// when a position is below 1, the highest when it reaches n; NaNs count
+  /// as the largest values. The outputs are set to 0 first; true unless the
+  /// block is empty. Raises EZELMatrixError ": not enough memory on heap"
+  /// when the working copy cannot be allocated.
+  bool Quartiles(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Q1, double& Q2,
+                 double& Q3) const;
+  /// The value at 0-based position k = round(prob n / 100) (halves to even)
+  /// of the block's ascending order, prob in percent clamped into 0..100;
+  /// the largest value when k = n. No interpolation: the 50 % percentile of
+  /// an even number of values is the upper middle one. NaN for a NaN prob;
+  /// NaNs count as the largest values. Memory error as Quartiles.
+  double Percentile(double prob, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow) const;
+  /// Estimate of Percentile from SampleSize values drawn with replacement
+  /// (column and row uniform and independent inside the block) after the
+  /// platform generator is reseeded from the clock. Exactly 0 when the
+  /// requested fraction lies strictly between the shares of negative draws
+  /// and of non-positive draws (the quantile falls among the zeros); else
+  /// the draw at position round(prob S / 100) of their ascending order. A
+  /// SampleSize of 0 or at least the block size gives the exact Percentile.
+  /// Memory error as Quartiles.
+  double Percentile(double prob, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow,
+                    int32_t SampleSize) const;
+  /// Population skewness S3 / n / s^3 and excess kurtosis S4 / n / s^4 - 3
+  /// of the block (s with n - 1); both 0 for n <= 3, the raw sums S3 and S4
+  /// when s is 0.
+  void SkewKurt(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Skewness,
+                double& Kurtosis) const;
+  /// Sample-corrected skewness and excess kurtosis; both 0 for n < 4.
+  void SkewKurtSample(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Skewness,
+                      double& Kurtosis) const;
+  /// exp of the mean of the logarithms of the block; 0 when a value is 0.
+  /// Raises EZELMatrixError ": negative argument passed to GeometricMean"
+  /// when a value is negative.
+  double GeometricMean(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow) const;
+  /// n / sum(1 / x) over the block. Raises EZELMatrixError ": negative or
+  /// zero argument passed to HarmonicMean" when a value is <= 0.
+  double HarmonicMean(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow) const;
+
+  /// For every column k: mean m and variance v (MeanVar of the column);
+  /// when v > 0 the values become (x - m) / sqrt(v). Element k of Means
+  /// receives m and of StdDevs sqrt(v) when the vectors exist and are long
+  /// enough (they are not resized). OnChange fires once (each vector written
+  /// fires once).
+  void StandardizeColumns(TVector* Means, TVector* StdDevs);
+  /// StandardizeColumns for every row.
+  void StandardizeRows(TVector* Means, TVector* StdDevs);
+  /// For every column k: median = Percentile(50) and q = Percentile(RefQuant)
+  /// of the column (position rule), d = |median - q|; when d > 0 the values
+  /// become (x - median) / d. Element k of Medians gets the median, of
+  /// QuantDiffs d (vectors optional, not resized). OnChange fires once.
+  void QNormalizeColumns(double RefQuant, TVector* Medians, TVector* QuantDiffs);
+  /// QNormalizeColumns for every row.
+  void QNormalizeRows(double RefQuant, TVector* Medians, TVector* QuantDiffs);
+  /// Subtracts each column's mean from its values. Means (optional) is first
+  /// sized to NrOfColumns (SetVecSize) and receives the means. OnChange
+  /// fires once.
+  void MeanCenterColumns(TVector* Means);
+  /// MeanCenterColumns for every row; Means is sized to NrOfRows.
+  void MeanCenterRows(TVector* Means);
+
+  /// Dim = dimColumns: Means (sized with SetVecSize) receives one mean per
+  /// column; dimRows: one mean per row. Any other value does nothing.
+  void MeanVec(TDims Dim, TVector& Means) const;
+  /// Orient = orRows: one value per row, aggregating the row over all
+  /// columns; orColumns: one value per column. eopMin starts from
+  /// uc_MaxDouble and eopMax from -uc_MaxDouble (so NaNs are skipped),
+  /// eopSum and eopMean from 0; eopMean divides by the number of values.
+  /// DestVec is sized with SetVecSize and fires OnChange once.
+  void EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, TVector& DestVec) const;
+  /// The histogram of TVector::Histogram over the block LoX..HiX (columns) x
+  /// LoY..HiY (rows), both passed through the range rules: NB =
+  /// round(|LastBin - FirstBin| / BinWidth) + 1 bins; false with nothing
+  /// changed when NB > 500 or BinWidth is not positive. Otherwise Histo is
+  /// resized to NB and cleared, Underflow counts v < FirstBin, Overflow
+  /// v >= LastBin + BinWidth, any other v goes to bin floor((v - FirstBin) /
+  /// BinWidth) + 1 (a bin above NB and a NaN count nowhere), through Histo's
+  /// setter when it has a change handler; MaxCnt is the largest count. True.
+  bool Histogram(int32_t LoX, int32_t LoY, int32_t HiX, int32_t HiY, double FirstBin, double LastBin,
+                 double BinWidth, TIntVector& Histo, int32_t& Underflow, int32_t& Overflow, int32_t& MaxCnt) const;
+  /// ResultArray becomes NrOfColumns arrays of NrOfRows entries, [c - 1][r -
+  /// 1] true exactly when element (c, r) > Threshold. Returns the number of
+  /// true entries.
+  int32_t Dichotomize(double Threshold, TBool2DArray& ResultArray) const;
+  /// Pearson's correlation of all corresponding elements of this matrix and
+  /// OtherMat; 0 for fewer than three elements, when either matrix is all
+  /// zeros or constant. Raises EZELMatrixError ": matrices do not match"
+  /// when the sizes differ.
+  double Correlate(const TMatrix& OtherMat) const;
+  /// Distance or similarity (TDistMode) of rows obj1 and obj2 over all
+  /// columns; rows outside the matrix read as 0. dmUserDef: 0, or what the
+  /// OnCalcDistance handler stores (called with this matrix, obj1, obj2).
+  /// dmJaccard and dmDice of two all-zero rows give 1 (identical objects).
+  /// Any other mode gives 0.
+  double DistanceOfObjects(TDistMode Mode, int32_t obj1, int32_t obj2);
+  /// Fills the square DMat with the distances of all pairs of rows: (i, j)
+  /// and (j, i) = DistanceOfObjects(Mode, i, j) for i < j (i outer, j
+  /// inner), 0 on the diagonal; DMat is not resized and fires OnChange
+  /// once. Status 0; -2 (nothing written) when DMat's column count differs
+  /// from NrOfRows; -1 when DMat is not square.
+  int32_t CalcDistMat(TDistMode Mode, TMatrix& DMat);
 
   /// Fired by Changed.
   TNotifyEvent OnChange;
