@@ -11,7 +11,7 @@ for group in "$@"; do
     build) want+=(cmake g++ make libpugixml-dev) ;;
     test)  want+=(cmake g++ make libpugixml-dev libgtest-dev locales pkg-config); need_locale=1 ;;
     bench) want+=(cmake g++ make libpugixml-dev libbenchmark-dev zlib1g-dev libboost-math-dev libfftw3-dev
-                  libopenblas-dev liblapack-dev liblapacke-dev) ;;
+                  libopenblas-dev liblapack-dev liblapacke-dev libeigen3-dev python3-scipy) ;;
     fuzz)  want+=(clang libclang-rt-14-dev) ;;
     *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
