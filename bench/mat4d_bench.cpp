@@ -241,7 +241,10 @@ int32_t LayerColumns() {
 
 void BM_MeanOfLayers_Threads(benchmark::State& st) {
   static zel::TMat4D m;
-  if (m.NrOfColumns() == 1) FillRandom(m, LayerColumns(), 2000, 20, 5, 7);
+  if (m.NrOfColumns() == 1) {  // the values do not matter: layers of constants
+    m.Resize(LayerColumns(), 2000, 20, 5);
+    for (int32_t z = 1; z <= 20; ++z) m.FillLayer(z, 0.25 * z);
+  }
   zel::TMatrix out;
   for (auto _ : st) m.MeanOfLayersToMatrix(out, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<int32_t>(st.range(0)));
   st.SetItemsProcessed(st.iterations() * int64_t{m.NrOfColumns()} * 2000 * 100);

@@ -50,8 +50,8 @@ using TOnReadMat4DElementEvent =
 /// in column x, row y, layer z and time slot t, all 1-based; one column-row
 /// position taken across its layers is a pixel. Every dimension is at least
 /// 1. Storage is one buffer with the column fastest: element (x, y, z, t)
-/// is Data()[((t - 1) NrOfLayers + z - 1) NrOfRows + y - 1) NrOfColumns +
-/// x - 1], which is also the order of the binary file.
+/// is Data()[(((t - 1) NrOfLayers + z - 1) NrOfRows + y - 1) NrOfColumns
+/// + x - 1], which is also the order of the binary file.
 ///
 /// Reads outside the array give 0 and writes outside it are ignored, without
 /// error and without event. Block operations take eight range bounds, one
