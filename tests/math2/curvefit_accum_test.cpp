@@ -303,13 +303,13 @@ TEST(CurveFitAccumulator, FlipXYExchangesTheVariablesAndTwiceRestores) {
   EXPECT_TRUE(cf.ErrIndic() == err);  // as entered
   // The fits consult the indicators in the new roles: x now holds the -2.
   double k0, k1, q;
-  ExpectMath2Error([&] { cf.CalcLogFit(k0, k1, q); }, "CalcLogFit: x must be positive");
+  ZEL_EXPECT_THROW_MSG(cf.CalcLogFit(k0, k1, q), EZELMath2Error, "CalcLogFit: x must be positive");
   EXPECT_NO_THROW(cf.CalcExponentialFit(k0, k1, q));
   cf.FlipXY();
   ExpectMatchesModel(cf, p, 1e-15, "flipped back");
   EXPECT_EQ(cf.MinX(), 1);
   EXPECT_EQ(cf.MaxY(), 13);
-  ExpectMath2Error([&] { cf.CalcExponentialFit(k0, k1, q); }, "CalcExponentialFit: y must be positive");
+  ZEL_EXPECT_THROW_MSG(cf.CalcExponentialFit(k0, k1, q), EZELMath2Error, "CalcExponentialFit: y must be positive");
 }
 
 // The statistics of R (tests/data/curvefit/make_reference.R): quantile

@@ -32,12 +32,12 @@ TEST(CurveFitLine, ExactLineAndErrors) {
   TCurveFit one;
   one.EnterStatValue(1, 1);
   k = d = q = 9;
-  ExpectMath2Error([&] { one.CalcLinFit(k, d, q); }, "CalcLinFit: not enough data points");
+  ZEL_EXPECT_THROW_MSG(one.CalcLinFit(k, d, q), EZELMath2Error, "CalcLinFit: not enough data points");
   EXPECT_EQ(k, 0);
   EXPECT_EQ(q, 0);
   TCurveFit vertical;
   Enter(vertical, {{1, 1}, {1, 2}});
-  ExpectMath2Error([&] { vertical.CalcLinFit(k, d, q); }, "CalcLinFit: slope is infinite");
+  ZEL_EXPECT_THROW_MSG(vertical.CalcLinFit(k, d, q), EZELMath2Error, "CalcLinFit: slope is infinite");
 
   TCurveFit flat;  // constant y: a perfect (horizontal) fit
   Enter(flat, {{1, 4}, {2, 4}, {5, 4}});
@@ -101,7 +101,7 @@ TEST(CurveFitParabola, ExactParabolaAndErrors) {
 
   TCurveFit two;
   Enter(two, {{1, 2}, {3, 4}});
-  ExpectMath2Error([&] { two.CalcParabolFit(k0, k1, k2, q); }, "CalcParabolFit: not enough data points");
+  ZEL_EXPECT_THROW_MSG(two.CalcParabolFit(k0, k1, k2, q), EZELMath2Error, "CalcParabolFit: not enough data points");
   EXPECT_EQ(k0, 0);
   EXPECT_EQ(q, 0);
 }
@@ -152,11 +152,11 @@ TEST(CurveFitCircle, CentreAndRadiusAlsoFarFromTheOrigin) {
   TCurveFit line;
   Enter(line, {{0, 1}, {1, 3}, {2, 5}});
   double r = 1, dx = 1, dy = 1;
-  ExpectMath2Error([&] { line.CalcCircleFit(r, dx, dy); }, "CalcCircleFit: radius is infinite");
+  ZEL_EXPECT_THROW_MSG(line.CalcCircleFit(r, dx, dy), EZELMath2Error, "CalcCircleFit: radius is infinite");
   EXPECT_EQ(r, 0);
   TCurveFit two;
   Enter(two, {{0, 1}, {1, 3}});
-  ExpectMath2Error([&] { two.CalcCircleFit(r, dx, dy); }, "CalcCircleFit: not enough data points");
+  ZEL_EXPECT_THROW_MSG(two.CalcCircleFit(r, dx, dy), EZELMath2Error, "CalcCircleFit: not enough data points");
 }
 
 }  // namespace

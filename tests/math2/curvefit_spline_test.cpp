@@ -62,7 +62,7 @@ TEST(CurveFitSpline, EndConditionsAndCaching) {
 
   TCurveFit single;
   Enter(single, {{1, 2}, {1, 3}});
-  ExpectMath2Error([&] { single.CubicSpline(1); }, "CubicSpline: not enough data points");
+  ZEL_EXPECT_THROW_MSG(single.CubicSpline(1), EZELMath2Error, "CubicSpline: not enough data points");
   TCurveFit bad;
   Enter(bad, {{1, 2}, {2, kNaN}, {3, 1}});
   EXPECT_TRUE(std::isnan(bad.CubicSpline(1.5)));

@@ -1,16 +1,15 @@
 #pragma once
 // Helpers of the curve-fit tests: the reference files of tests/data/curvefit
 // (reference.txt from R by make_reference.R, scipy_reference.txt from SciPy
-// by make_scipy_reference.py), the NIST StRD files and the exception check.
+// by make_scipy_reference.py) and the NIST StRD files, both read with the
+// shared reference-table reader.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,12 +21,12 @@ namespace curvefit_test {
 
 using Pairs = std::vector<std::pair<double, double>>;
 
-/// Data sets and values of the R reference file.
+/// Data sets and values of the reference files: "data <set> <n>" followed
+/// by n rows "x y", and "value <set> <key> <number>".
 class Reference {
 public:
   static const Reference& Get() {
-    static const Reference r({zel_test::DataPath("curvefit/reference.txt"),
-                              zel_test::DataPath("curvefit/scipy_reference.txt")});
+    static const Reference r;
     return r;
   }
   const Pairs& Data(const std::string& set) const {
@@ -46,31 +45,19 @@ public:
   bool Has(const std::string& set, const std::string& key) const { return values_.count(set + " " + key) != 0; }
 
 private:
-  explicit Reference(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) Read(path);
-  }
-  void Read(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) ADD_FAILURE() << "cannot open " << path;
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream ls(line);
-      std::string kind, name;
-      ls >> kind >> name;
-      if (kind == "data") {
-        size_t n = 0;
-        ls >> n;
-        Pairs& p = data_[name];
-        for (size_t i = 0; i < n && std::getline(in, line); ++i) {
-          std::istringstream ps(line);
-          double x = 0, y = 0;
-          ps >> x >> y;
-          p.emplace_back(x, y);
+  Reference() {
+    for (const char* file : {"curvefit/reference.txt", "curvefit/scipy_reference.txt"}) {
+      const std::vector<zel_test::RefRow> rows = zel_test::ReadRefTable(file);
+      if (rows.empty()) ADD_FAILURE() << "cannot read " << file;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const zel_test::RefRow& r = rows[i];
+        if (r.Fields[0] == "data" && r.Fields.size() == 3) {
+          Pairs& p = data_[r.Fields[1]];
+          const size_t n = static_cast<size_t>(r.Num(2));
+          for (size_t k = 0; k < n && i + 1 < rows.size(); ++k, ++i) p.emplace_back(rows[i + 1].Num(0), rows[i + 1].Num(1));
+        } else if (r.Fields[0] == "value" && r.Fields.size() == 4) {
+          values_[r.Fields[1] + " " + r.Fields[2]] = r.Num(3);
         }
-      } else if (kind == "value") {
-        std::string key, text;
-        ls >> key >> text;
-        values_[name + " " + key] = std::stod(text);
       }
     }
   }
@@ -82,18 +69,11 @@ private:
 /// predictor x taken from column XCol and the response from column YCol
 /// (0-based columns of the data lines).
 inline Pairs NistData(const std::string& name, int YCol, int XCol) {
-  std::ifstream in(zel_test::DataPath("nist/" + name + ".dat"));
-  if (!in) ADD_FAILURE() << "cannot open NIST set " << name;
-  std::string line;
   Pairs p;
-  for (int ln = 1; std::getline(in, line); ++ln) {
-    if (ln < 61) continue;
-    std::istringstream ls(line);
-    std::vector<double> cols;
-    double v;
-    while (ls >> v) cols.push_back(v);
-    if (static_cast<int>(cols.size()) > std::max(XCol, YCol)) p.emplace_back(cols[XCol], cols[YCol]);
-  }
+  const size_t need = static_cast<size_t>(std::max(XCol, YCol)) + 1;
+  for (const zel_test::RefRow& r : zel_test::ReadRefTable("nist/" + name + ".dat"))
+    if (r.LineNo >= 61 && r.Fields.size() >= need) p.emplace_back(r.Num(static_cast<size_t>(XCol)), r.Num(static_cast<size_t>(YCol)));
+  if (p.empty()) ADD_FAILURE() << "no data in NIST set " << name;
   return p;
 }
 
@@ -105,33 +85,19 @@ struct NistCertified {
 };
 
 inline NistCertified NistValues(const std::string& name) {
-  std::ifstream in(zel_test::DataPath("nist/" + name + ".dat"));
-  std::string line;
   NistCertified c;
-  for (int ln = 1; ln < 61 && std::getline(in, line); ++ln) {
-    std::istringstream ls(line);
-    std::vector<std::string> t;
-    for (std::string w; ls >> w;) t.push_back(w);
+  for (const zel_test::RefRow& r : zel_test::ReadRefTable("nist/" + name + ".dat")) {
+    if (r.LineNo >= 61) break;
+    const std::vector<std::string>& t = r.Fields;
     if (t.size() >= 3 && t[0].size() >= 2 && t[0][0] == 'B' && std::isdigit(static_cast<unsigned char>(t[0][1])))
-      c.B.push_back(std::stod(t[1]));
-    if (t.size() >= 2 && t[0] == "R-Squared") c.R2 = std::stod(t.back());
+      c.B.push_back(r.Num(1));
+    if (t.size() >= 2 && t[0] == "R-Squared") c.R2 = r.Num(t.size() - 1);
   }
   return c;
 }
 
 inline void Enter(Zel_math2::TCurveFit& cf, const Pairs& p) {
   for (const auto& [x, y] : p) cf.EnterStatValue(x, y);
-}
-
-/// fn() must raise EZELMath2Error with exactly message.
-template <class Fn>
-void ExpectMath2Error(Fn fn, const std::string& message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const Zel_math2::EZELMath2Error& e) {
-    EXPECT_EQ(std::string(e.what()), message);
-  }
 }
 
 /// Number of correct significant digits of actual against expected (the

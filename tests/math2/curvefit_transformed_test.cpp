@@ -110,9 +110,9 @@ TEST(CurveFitTransformed, RefusalsNameTheFitAndTheReason) {
   double k0 = 1, k1 = 1, k2 = 1, q = 1;
   TCurveFit zeroX;  // x = 0: no ln x, no 1/x
   Enter(zeroX, {{0, 1}, {1, 2}, {2, 5}});
-  ExpectMath2Error([&] { zeroX.CalcLogFit(k0, k1, q); }, "CalcLogFit: x must be positive");
-  ExpectMath2Error([&] { zeroX.CalcHyperbolFit(k0, k1, q); }, "CalcHyperbolFit: x must not be zero");
-  ExpectMath2Error([&] { zeroX.CalcHoerlFit(k0, k1, k2, q); }, "CalcHoerlFit: x must be positive");
+  ZEL_EXPECT_THROW_MSG(zeroX.CalcLogFit(k0, k1, q), EZELMath2Error, "CalcLogFit: x must be positive");
+  ZEL_EXPECT_THROW_MSG(zeroX.CalcHyperbolFit(k0, k1, q), EZELMath2Error, "CalcHyperbolFit: x must not be zero");
+  ZEL_EXPECT_THROW_MSG(zeroX.CalcHoerlFit(k0, k1, k2, q), EZELMath2Error, "CalcHoerlFit: x must be positive");
   EXPECT_EQ(k0, 0);
   EXPECT_EQ(q, 0);
   EXPECT_NO_THROW(zeroX.CalcExponentialFit(k0, k1, q));
@@ -120,34 +120,34 @@ TEST(CurveFitTransformed, RefusalsNameTheFitAndTheReason) {
 
   TCurveFit negY;
   Enter(negY, {{1, 1}, {2, -2}, {3, 5}});
-  ExpectMath2Error([&] { negY.CalcPowerFit(k0, k1, q); }, "CalcPowerFit: y must be positive");
-  ExpectMath2Error([&] { negY.CalcGaussFit(k0, k1, k2, q); }, "CalcGaussFit: y must be positive");
+  ZEL_EXPECT_THROW_MSG(negY.CalcPowerFit(k0, k1, q), EZELMath2Error, "CalcPowerFit: y must be positive");
+  ZEL_EXPECT_THROW_MSG(negY.CalcGaussFit(k0, k1, k2, q), EZELMath2Error, "CalcGaussFit: y must be positive");
   EXPECT_NO_THROW(negY.CalcReciLogFit(k0, k1, q));
   EXPECT_NO_THROW(negY.CalcReciHyperbolFit(k0, k1, q));
 
   TCurveFit zeroY;
   Enter(zeroY, {{1, 1}, {2, 0}, {3, 5}});
-  ExpectMath2Error([&] { zeroY.CalcReciHyperbolFit(k0, k1, q); }, "CalcReciHyperbolFit: y must not be zero");
+  ZEL_EXPECT_THROW_MSG(zeroY.CalcReciHyperbolFit(k0, k1, q), EZELMath2Error, "CalcReciHyperbolFit: y must not be zero");
   zeroY.RemoveStatValue(2);  // the indicators cover every pair entered since Init
-  ExpectMath2Error([&] { zeroY.CalcReciLinFit(k0, k1, q); }, "CalcReciLinFit: y must not be zero");
+  ZEL_EXPECT_THROW_MSG(zeroY.CalcReciLinFit(k0, k1, q), EZELMath2Error, "CalcReciLinFit: y must not be zero");
 
   TCurveFit one;
   one.EnterStatValue(1, 1);
-  ExpectMath2Error([&] { one.CalcExponentialFit(k0, k1, q); }, "CalcExponentialFit: not enough data points");
+  ZEL_EXPECT_THROW_MSG(one.CalcExponentialFit(k0, k1, q), EZELMath2Error, "CalcExponentialFit: not enough data points");
   TCurveFit two;
   Enter(two, {{1, 1}, {2, 3}});
-  ExpectMath2Error([&] { two.CalcHoerlFit(k0, k1, k2, q); }, "CalcHoerlFit: not enough data points");
+  ZEL_EXPECT_THROW_MSG(two.CalcHoerlFit(k0, k1, k2, q), EZELMath2Error, "CalcHoerlFit: not enough data points");
 
   TCurveFit constX;
   Enter(constX, {{2, 1}, {2, 3}, {2, 4}});
-  ExpectMath2Error([&] { constX.CalcPowerFit(k0, k1, q); }, "CalcPowerFit: the coefficients are not determined");
+  ZEL_EXPECT_THROW_MSG(constX.CalcPowerFit(k0, k1, q), EZELMath2Error, "CalcPowerFit: the coefficients are not determined");
   TCurveFit twoX;  // x and x^2 are affine in each other on two points
   Enter(twoX, {{1, 1}, {3, 2}, {1, 3}, {3, 4}});
-  ExpectMath2Error([&] { twoX.CalcGaussFit(k0, k1, k2, q); }, "CalcGaussFit: the coefficients are not determined");
+  ZEL_EXPECT_THROW_MSG(twoX.CalcGaussFit(k0, k1, k2, q), EZELMath2Error, "CalcGaussFit: the coefficients are not determined");
 
   TCurveFit valley;  // ln y convex: no bell
   for (double x : {-2.0, -1.0, 0.0, 1.0, 2.0}) valley.EnterStatValue(x, std::exp(x * x));
-  ExpectMath2Error([&] { valley.CalcGaussFit(k0, k1, k2, q); }, "CalcGaussFit: the data have no maximum");
+  ZEL_EXPECT_THROW_MSG(valley.CalcGaussFit(k0, k1, k2, q), EZELMath2Error, "CalcGaussFit: the data have no maximum");
 }
 
 }  // namespace
