@@ -255,6 +255,19 @@ TEST(CurveFitAccumulator, SmallSamples) {
   EXPECT_EQ(sx, 0);
   EXPECT_EQ(r, 0);
 
+  TCurveFit huge;  // Sxx Syy = 1e400 would overflow; r = 8 sqrt(3) / 14 (by hand)
+  Enter(huge, {{1e100, 2e100}, {2e100, 3e100}, {4e100, 7e100}});
+  EXPECT_TRUE(RelNear(huge.CorrCoeff(), 8 * std::sqrt(3.0) / 14, 1e-14));
+
+  TCurveFit emptied;  // without pairs the quartiles are 0, not a removed value
+  emptied.EnterStatValue(5, 7);
+  emptied.RemoveStatValue(1);
+  double q1 = -1, q2 = -1, q3 = -1;
+  EXPECT_TRUE(emptied.QuartilesX(q1, q2, q3));
+  EXPECT_EQ(q1, 0);
+  EXPECT_EQ(q2, 0);
+  EXPECT_EQ(q3, 0);
+
   TCurveFit constant;  // a constant variable has no correlation
   for (double y : {1.0, 5.0, 2.0}) constant.EnterStatValue(7, y);
   EXPECT_EQ(constant.CorrCoeff(), 0);

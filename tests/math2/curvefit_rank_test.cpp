@@ -96,6 +96,17 @@ TEST(CurveFitRanks, TinyDifferencesAreOrderedNotTied) {
   EXPECT_TRUE(RelNear(cf.KruskalGamma(), 4.0 / 6.0, 1e-15));
 }
 
+// 70000 increasing pairs: 2449965000 concordant pairs, beyond 32 bits.
+TEST(CurveFitRanks, CountsBeyond32Bits) {
+  TCurveFit cf;
+  for (int i = 0; i < 70000; ++i) cf.EnterStatValue(i, 0.5 * i);
+  double p;
+  EXPECT_EQ(cf.KendallsTau(p), 1);
+  EXPECT_EQ(cf.KruskalGamma(), 1);
+  cf.Init();  // the cached counts go with the data
+  EXPECT_EQ(cf.KendallsTau(p), 0);
+}
+
 // Heavily tied data, NaNs and a cache that must follow removals: the counts
 // against the definition.
 TEST(CurveFitRanks, CountsMatchTheDefinitionWithTiesAndNaNs) {

@@ -60,6 +60,9 @@ TEST(CurveFitSpline, EndConditionsAndCaching) {
   shifted.FlipXY();  // now x as a function of y
   EXPECT_TRUE(RelNear(shifted.CubicSpline(10), 3, 1e-15));
 
+  shifted.Init();  // the cached spline goes with the data
+  ZEL_EXPECT_THROW_MSG(shifted.CubicSpline(1), EZELMath2Error, "CubicSpline: not enough data points");
+
   TCurveFit single;
   Enter(single, {{1, 2}, {1, 3}});
   ZEL_EXPECT_THROW_MSG(single.CubicSpline(1), EZELMath2Error, "CubicSpline: not enough data points");
