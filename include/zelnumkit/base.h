@@ -6,6 +6,7 @@
 #include "zelnumkit/base/colors.h"
 #include "zelnumkit/base/errors.h"
 #include "zelnumkit/base/dstruct.h"
+#include "zelnumkit/base/filesys.h"
 #include "zelnumkit/base/streams.h"
 #include "zelnumkit/base/stringl.h"
 #include "zelnumkit/base/univconst.h"

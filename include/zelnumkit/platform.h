@@ -6,6 +6,7 @@
 #include "zelnumkit/config.h"
 #include "zelnumkit/export.h"
 #include "zelnumkit/version.h"
+#include "zelnumkit/platform/clipboard.h"
 #include "zelnumkit/platform/errors.h"
 #include "zelnumkit/platform/numtext.h"
 #include "zelnumkit/platform/object.h"

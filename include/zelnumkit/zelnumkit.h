@@ -35,4 +35,5 @@ using namespace Zel_sline;
 using namespace Zel_vector;
 using namespace Zel_fourier;
 using namespace Zel_wavelet;
+using namespace Zel_filesys;
 }  // namespace zel

@@ -36,9 +36,15 @@ bool ParseQuotedName(char InChar, char QuoteChar, std::string& Name, TQuotedStrS
   auto add = [&Name](char c) {
     if (Name.size() < MaxQuotedNameLength) Name.push_back(c);
   };
+  const bool blank = InChar == ' ' || InChar == '\t' || InChar == '\r' || InChar == '\n';
   switch (State) {
     case qsIdle:
-      if (InChar == QuoteChar) State = qsInQuote;
+      if (InChar == QuoteChar) {
+        State = qsInQuote;
+      } else if (!blank) {
+        add(InChar);
+        State = qsBare;
+      }
       return false;
     case qsInQuote:
       if (InChar == QuoteChar) {
@@ -53,6 +59,13 @@ bool ParseQuotedName(char InChar, char QuoteChar, std::string& Name, TQuotedStrS
     case qsEscape:
       add(InChar);
       State = qsInQuote;
+      return false;
+    case qsBare:
+      if (blank) {
+        State = qsComplete;
+        return true;
+      }
+      add(InChar);
       return false;
     case qsComplete:
       return true;

@@ -27,20 +27,25 @@ ZEL_EXPORT std::string strff(double Value, int Width, int Decimals);
 
 /// State of ParseQuotedName; start (and restart) at qsIdle.
 enum TQuotedStrState {
-  qsIdle = 0,     ///< waiting for the opening quote
+  qsIdle = 0,     ///< waiting for the start of a name
   qsInQuote = 1,  ///< inside the quotes
   qsEscape = 2,   ///< after a backslash inside the quotes
-  qsComplete = 3  ///< the closing quote was read
+  qsComplete = 3, ///< the name is complete
+  qsBare = 4      ///< inside a name written without quotes
 };
 
 /// Longest name ParseQuotedName collects; further characters are dropped.
 inline constexpr size_t MaxQuotedNameLength = 4096;
 
-/// Feeds one character of a quoted name: before the opening QuoteChar every
-/// character is skipped; inside, a backslash takes the next character
-/// literally, QuoteChar closes the name. Name collects the characters (it is
-/// not cleared here). Returns true once the name is complete (State is then
-/// qsComplete and further characters are ignored until State is reset).
+/// Feeds one character of a name, quoted or bare. Before the name, blanks,
+/// tabs, CR and LF are skipped; QuoteChar opens a quoted name, any other
+/// character starts a bare name. Inside quotes a backslash takes the next
+/// character literally and QuoteChar closes the name. A bare name runs up
+/// to the next blank, tab, CR or LF, which completes it (and is consumed).
+/// Name collects the characters (it is not cleared here). Returns true once
+/// the name is complete (State is then qsComplete and further characters
+/// are ignored until State is reset). When the input ends in state qsBare,
+/// the bare name collected so far is complete as it stands.
 ZEL_EXPORT bool ParseQuotedName(char InChar, char QuoteChar, std::string& Name,
                                 TQuotedStrState& State);
 
