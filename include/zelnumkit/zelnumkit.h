@@ -5,6 +5,7 @@
 
 #include "zelnumkit/base.h"
 #include "zelnumkit/complex.h"
+#include "zelnumkit/datatable.h"
 #include "zelnumkit/math1.h"
 #include "zelnumkit/math2.h"
 #include "zelnumkit/matrix.h"
@@ -36,4 +37,5 @@ using namespace Zel_vector;
 using namespace Zel_fourier;
 using namespace Zel_wavelet;
 using namespace Zel_filesys;
+using namespace Zel_datatable;
 }  // namespace zel

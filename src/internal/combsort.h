@@ -102,3 +102,34 @@ void CombSortValues(T* d, size_t n, size_t Gap, bool Ascending, bool ProgressPer
 }
 
 }  // namespace Zel_internal
+
+namespace Zel_internal {
+
+/// CombSort on n keys d[0..n-1] (ascending: exchange when d[i] > d[i +
+/// gap], descending when d[i + gap] > d[i]; the first gap n - 1), with each
+/// exchange applied to Order[0..n-1] as well, so that afterwards position i
+/// holds the item that stood at position Order[i] before (when Order starts
+/// as 0, 1, ...). The same passes, exchanges and progress steps as CombSort
+/// over the same keys; for containers whose rows are wide, sorting the keys
+/// alone and moving each row once is far cheaper than exchanging rows.
+template <class T>
+void CombSortOrder(T* d, uint32_t* Order, size_t n, bool Ascending, bool ProgressPerPass) {
+  if (n < 2) return;
+  CombPasses(static_cast<int64_t>(n - 1), ProgressPerPass, [d, Order, n, Ascending](int64_t g) {
+    const auto gap = static_cast<size_t>(g);
+    int swapped = 0;
+    for (size_t i = 0; i + gap < n; ++i) {
+      const T a = d[i], b = d[i + gap];
+      const uint32_t oa = Order[i], ob = Order[i + gap];
+      const bool x = Ascending ? a > b : b > a;
+      d[i] = x ? b : a;
+      d[i + gap] = x ? a : b;
+      Order[i] = x ? ob : oa;
+      Order[i + gap] = x ? oa : ob;
+      swapped |= static_cast<int>(x);
+    }
+    return swapped;
+  });
+}
+
+}  // namespace Zel_internal

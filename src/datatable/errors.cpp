@@ -1,0 +1,7 @@
+#include "zelnumkit/datatable/errors.h"
+
+namespace Zel_datatable {
+
+EZELDataTableError::~EZELDataTableError() = default;
+
+}  // namespace Zel_datatable
