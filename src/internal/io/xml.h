@@ -17,6 +17,12 @@ namespace Zel_internal {
 /// by character references, fit for an attribute value or element text.
 std::string XmlEscape(std::string_view Text);
 
+/// Parses Size bytes of XML (a document fragment) into Doc (a copy of them).
+inline bool LoadXmlPiece(const char* Text, size_t Size, pugi::xml_document& Doc) {
+  return static_cast<bool>(
+      Doc.load_buffer(Text, Size, pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+}
+
 /// XML read from an open text file.
 class XmlReaderSource {
 public:
@@ -24,22 +30,49 @@ public:
   bool SkipUntil(std::string_view Pattern) { return FR.ReadUntil(Pattern, nullptr); }
   bool Peek(char& C) { return FR.PeekChar(C); }
   bool ReadUntil(std::string_view Pattern, std::string& Text) { return FR.ReadUntil(Pattern, &Text); }
+  /// Reads on through Close and parses Open (just consumed) and what was
+  /// read into Doc; Closed tells whether Close was found.
+  bool ParseThrough(std::string_view Open, std::string_view Close, pugi::xml_document& Doc, bool& Closed) {
+    std::string text(Open);
+    Closed = FR.ReadUntil(Close, &text);
+    return LoadXmlPiece(text.data(), text.size(), Doc);
+  }
 
 private:
   Zel_platform::TTextReader& FR;
 };
 
-/// XML held in memory; Pos() is the number of bytes consumed.
+/// XML held in memory; Pos() is the number of bytes consumed. Each piece
+/// is copied into the document, or, from a source made by InPlace, parsed
+/// in place.
 class XmlMemorySource {
 public:
   explicit XmlMemorySource(std::string_view Text) : FText(Text) {}
+  /// A source that parses each piece inside Text itself (no copy): Text is
+  /// modified and must outlive every use of the document.
+  static XmlMemorySource InPlace(std::string& Text) {
+    XmlMemorySource s(Text);
+    s.FMutable = Text.data();
+    return s;
+  }
   bool SkipUntil(std::string_view Pattern);
   bool Peek(char& C);
   bool ReadUntil(std::string_view Pattern, std::string& Text);
+  /// As XmlReaderSource::ParseThrough, without copying the text first.
+  bool ParseThrough(std::string_view Open, std::string_view Close, pugi::xml_document& Doc, bool& Closed) {
+    const size_t start = FPos - Open.size();
+    const size_t at = FText.find(Close, FPos);
+    Closed = at != std::string_view::npos;
+    FPos = Closed ? at + Close.size() : FText.size();
+    if (FMutable == nullptr) return LoadXmlPiece(FText.data() + start, FPos - start, Doc);
+    return static_cast<bool>(Doc.load_buffer_inplace(FMutable + start, FPos - start,
+                                                     pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
+  }
   size_t Pos() const noexcept { return FPos; }
 
 private:
   std::string_view FText;
+  char* FMutable = nullptr;
   size_t FPos = 0;
 };
 
@@ -59,11 +92,8 @@ bool FindXmlElement(Source& Src, std::string_view Name, const std::string& DataI
     char c = 0;
     if (!Src.Peek(c)) return false;
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '>' && c != '/') continue;
-    std::string text = open;
-    const bool closed = Src.ReadUntil(close, text);
-    const pugi::xml_parse_result res = Doc.load_buffer(text.data(), text.size(),
-                                                       pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
-    if (!res) return false;
+    bool closed = false;
+    if (!Src.ParseThrough(open, close, Doc, closed)) return false;
     for (pugi::xml_node n = Doc.child(open.c_str() + 1); n; n = n.next_sibling(open.c_str() + 1)) {
       if (DataID == n.attribute("dataid").value()) {
         Found = n;
