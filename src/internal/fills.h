@@ -1,11 +1,12 @@
 #pragma once
 // The random fills of the containers, in storage order, so that a seeded
-// generator gives the same values in every container of the same size.
+// generator gives the same values in every container of the same size. Each
+// fill holds the generator once for all its values (RandomBatch), so it is
+// a contiguous piece of the sequence also when other threads draw.
 
 #include <cstddef>
 
-#include "zelnumkit/math1/helpers.h"
-#include "zelnumkit/platform/random.h"
+#include "internal/random.h"
 
 namespace Zel_internal {
 
@@ -13,13 +14,15 @@ namespace Zel_internal {
 /// generator (one draw per element, i ascending).
 inline void FillUniform(double* d, size_t n, double Low, double High) {
   const double width = High - Low;
-  for (size_t i = 0; i < n; ++i) d[i] = Low + width * Zel_platform::Random();
+  RandomBatch rnd;
+  for (size_t i = 0; i < n; ++i) d[i] = Low + width * rnd.Uniform();
 }
 
 /// d[i] = Mean + StdDev g, g a standard normal deviate of GRandom (one per
 /// element, i ascending).
 inline void FillGauss(double* d, size_t n, double Mean, double StdDev) {
-  for (size_t i = 0; i < n; ++i) d[i] = Mean + StdDev * Zel_math1::GRandom();
+  RandomBatch rnd;
+  for (size_t i = 0; i < n; ++i) d[i] = Mean + StdDev * rnd.Normal();
 }
 
 }  // namespace Zel_internal

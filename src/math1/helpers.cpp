@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "internal/combsort.h"
+#include "internal/random.h"
 #include "zelnumkit/platform/random.h"
 
 #ifdef __FAST_MATH__
@@ -212,18 +213,15 @@ void InsertIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, in
 namespace {
 
 struct TMath1State {
-  bool GaussCached = false;
-  double GaussValue = 0;
   int32_t s1 = 0, s2 = 0, s3 = 0;
 };
 
 TMath1State State;
 
-// Module start-up: seed LongRand from the platform generator, clear the
-// cached normal deviate and the feedback hook.
+// Module start-up: seed LongRand from the platform generator and clear the
+// feedback hook (the cached normal deviate starts cleared).
 struct TMath1Startup {
   TMath1Startup() {
-    State.GaussCached = false;
     State.s1 = static_cast<int32_t>(std::nearbyint(Zel_platform::Random() * 990000.0));
     State.s2 = static_cast<int32_t>(std::nearbyint(Zel_platform::Random() * 990000.0));
     State.s3 = static_cast<int32_t>(std::nearbyint(Zel_platform::Random() * 990000.0));
@@ -239,24 +237,9 @@ double CRandom(double x0, double gamma) {
   return x0 + gamma * std::tan((Zel_platform::Random() - 0.5) * std::numbers::pi);
 }
 
-// Marsaglia's polar method (Marsaglia and Bray, SIAM Review 6, 1964): two
-// independent normal deviates per accepted pair (u, v) in the unit disc.
-double GRandom() {
-  if (State.GaussCached) {
-    State.GaussCached = false;
-    return State.GaussValue;
-  }
-  double u, v, s;
-  do {
-    u = 2.0 * Zel_platform::Random() - 1.0;
-    v = 2.0 * Zel_platform::Random() - 1.0;
-    s = u * u + v * v;
-  } while (s >= 1.0 || s == 0.0);  // s = 0 would divide by zero
-  const double f = std::sqrt(-2.0 * std::log(s) / s);
-  State.GaussValue = u * f;
-  State.GaussCached = true;
-  return v * f;
-}
+// Marsaglia's polar method; it keeps its cached second deviate with the
+// platform generator, so that reseeding drops it (src/platform/random.cpp).
+double GRandom() { return Zel_internal::RandomBatch().Normal(); }
 
 // Wichmann and Hill style combination of three multiplicative congruential
 // generators with moduli 1001003, 990923 and 1400423.

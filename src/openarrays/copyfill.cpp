@@ -11,9 +11,9 @@
 #include <limits>
 #include <type_traits>
 
+#include "internal/random.h"
 #include "openarrays/nested.h"
 #include "zelnumkit/math1/helpers.h"
-#include "zelnumkit/platform/random.h"
 
 namespace Zel_openarrays {
 
@@ -191,13 +191,14 @@ int32_t FillDiagImpl(V& a, T value) {
 
 template <class V>
 int32_t FillNormalImpl(V& a, double mean, double stdDev) {
-  Zel_platform::Randomize();
+  Zel_internal::RandomBatch rnd;
+  rnd.Reseed();
   Dims<RankOf<V>> d{};
   if (const int32_t st = Measure(a, d); st != kOk) return st;
   if (!(stdDev >= 0)) return kBadSize;
   ForRows(
-      [=](auto& r) {
-        for (double& x : r) x = mean + stdDev * Zel_math1::GRandom();
+      [=, &rnd](auto& r) {
+        for (double& x : r) x = mean + stdDev * rnd.Normal();
       },
       a);
   return kOk;
@@ -205,15 +206,16 @@ int32_t FillNormalImpl(V& a, double mean, double stdDev) {
 
 template <class V, class T>
 int32_t FillUniformImpl(V& a, T low, T high) {
-  Zel_platform::Randomize();
+  Zel_internal::RandomBatch rnd;
+  rnd.Reseed();
   Dims<RankOf<V>> d{};
   if (const int32_t st = Measure(a, d); st != kOk) return st;
   if (!(low <= high)) return kBadSize;
   const double lo = low, width = static_cast<double>(high) - static_cast<double>(low);
   ForRows(
-      [=](auto& r) {
+      [=, &rnd](auto& r) {
         for (T& x : r) {
-          const double v = lo + Zel_platform::Random() * width;
+          const double v = lo + rnd.Uniform() * width;
           if constexpr (std::is_same_v<T, int32_t>) {
             // v < High in exact arithmetic; the guard keeps a rounding of
             // the product from reaching High.

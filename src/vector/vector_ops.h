@@ -18,12 +18,12 @@
 #include "internal/histogram.h"
 #include "internal/moments.h"
 #include "internal/order_stats.h"
+#include "internal/random.h"
 #include "internal/range.h"
 #include "internal/sorted_search.h"
 #include "internal/summation.h"
 #include "internal/wrap_arith.h"
 #include "vector/vector_access.h"
-#include "zelnumkit/platform/random.h"
 #include "zelnumkit/vector/errors.h"
 
 namespace Zel_internal::vecops {
@@ -190,12 +190,13 @@ void Mirror(V& v) {
 /// positions drawn independently from 1..n. No event.
 template <class V>
 void Shuffle(V& v) {
-  Zel_platform::Randomize();
+  Zel_internal::RandomBatch rnd;
+  rnd.Reseed();
   auto& s = A::Vec(v);
   const int32_t n = A::NElem(v);
   for (int32_t k = 0; k < n; ++k) {
-    const int32_t i = Zel_platform::Random(n);
-    const int32_t j = Zel_platform::Random(n);
+    const int32_t i = rnd.Uniform(n);
+    const int32_t j = rnd.Uniform(n);
     std::swap(s[static_cast<size_t>(i)], s[static_cast<size_t>(j)]);
   }
 }

@@ -117,15 +117,19 @@ ZEL_EXPORT void InsertIntoArray(std::span<int32_t> Data, int32_t x, int32_t Inde
 ZEL_EXPORT void InsertIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, int32_t Index);
 
 // ---- random deviates ----------------------------------------------------------
-// These use process-wide state (the platform generator, the cached normal
-// deviate, the LongRand seeds): do not call them on several threads at once.
+// BRandom, CRandom and GRandom draw from the process-wide platform generator
+// (zelnumkit/platform/random.h) and may be called from several threads at
+// once. LongRand keeps seeds of its own that are not synchronised: do not
+// call it on several threads at once.
 
 /// True with probability p: p >= 1 or p > r, r uniform in [0, 1).
 ZEL_EXPORT bool BRandom(double p);
 /// Cauchy deviate x0 + gamma * tan((r - 0.5) * pi).
 ZEL_EXPORT double CRandom(double x0, double gamma);
 /// Standard normal deviate by the polar method; every second call returns
-/// the cached partner of the previous pair.
+/// the cached partner of the previous pair. Zel_platform::RandSeed and
+/// Randomize drop that cached value, so after RandSeed(s) the deviates are
+/// the same whatever was drawn before.
 ZEL_EXPORT double GRandom();
 /// Uniform deviate in [0, 1) of the module's combined generator of three
 /// multiplicative congruential generators. Seed != 0 restarts it from Seed;

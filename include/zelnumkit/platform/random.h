@@ -4,8 +4,15 @@
 ///
 /// One generator (xoshiro256**, seeded through splitmix64) serves the whole
 /// process. It starts from a fixed seed, so a program that never calls
-/// Randomize or RandSeed sees the same sequence on every run. It is not
-/// synchronised: do not draw from it on several threads at once.
+/// Randomize or RandSeed sees the same sequence on every run.
+///
+/// Threads: every function here (and Zel_math1::GRandom, BRandom, CRandom,
+/// which draw from this generator) may be called from several threads at
+/// once; each call holds the generator's lock. The random fills of the
+/// containers hold it once for the whole fill, so the values of one fill are
+/// a contiguous piece of the sequence. Drawn on one thread, a seeded
+/// sequence is the same as without the lock; drawn on several, the values
+/// are shared out between the threads in the order the locks were taken.
 
 #include <cstdint>
 
@@ -20,10 +27,12 @@ ZEL_EXPORT double Random();
 ZEL_EXPORT int32_t Random(int32_t Range);
 
 /// Reseeds the generator from the high-resolution clock (two calls in a row
-/// give different sequences).
+/// give different sequences). Drops the cached normal deviate of
+/// Zel_math1::GRandom.
 ZEL_EXPORT void Randomize();
 
-/// Restarts the generator from Seed: the same seed gives the same sequence.
+/// Restarts the generator from Seed: the same seed gives the same sequence,
+/// also of Zel_math1::GRandom (the cached normal deviate is dropped).
 ZEL_EXPORT void RandSeed(uint64_t Seed);
 
 /// The seed of the last restart (the fixed start seed, RandSeed's argument or
