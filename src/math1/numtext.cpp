@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -439,57 +440,98 @@ void CalcScalePars(int32_t n, double a, double b, double& first, double& dist, u
 
 namespace {
 
-// |x| = m * 10^k with m in [1, 10): the mantissa m as exp((c - k) ln 10),
-// the whole number k of the decade kept as it is.
-struct Decade {
-  double m;
-  double p;  // k
-};
+// The 1-2-5 series. c = log10 |x|, snapped to the nearest whole number when
+// within 1e-14 of it (x then counts as that power of ten, mantissa 1);
+// otherwise k = floor(c) and the mantissa m = |x| / 10^k in (1, 10) is not
+// computed but compared exactly: m >= q is |x| >= q 10^k, with q 10^k the
+// double nearest to it. So every series value maps to itself and the result
+// is always the double nearest to q 10^k (the mantissa exp((c - k) ln 10)
+// was 5.000000000000001 for x = 5, and 10^k as a power carried the rounding
+// of pow into the result).
 
-Decade SplitDecade(double x) {
-  double c = std::log10(std::fabs(x));
-  const double rc = std::nearbyint(c);
-  if (std::fabs(c - rc) < 1e-14) c = rc;
-  const double k = std::floor(c);
-  return {ExpPow10(c - k), k};
-}
-
-// q * 10^k for the whole number k of a decade, correctly rounded: powers of
-// ten up to 10^22 are exact doubles, so the product (k >= 0) or quotient
-// (k < 0) is the double nearest to the true value (Round125(1000) is exactly
-// 1000, Round125(-0.04) exactly -0.05). Outside that range pow is used.
-double ScaleByDecade(double q, double k) {
+// The double nearest to q 10^j for a small whole number q. Powers of ten up
+// to 10^22 are exact doubles, so one product or quotient rounds once;
+// elsewhere the decimal text "qej" is converted (correct rounding, 0 or
+// infinity beyond the range).
+double Pow10Times(int q, int j) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (k >= 0 && k <= 22) return q * kPow10[static_cast<int>(k)];
-  if (k < 0 && k >= -22) return q / kPow10[static_cast<int>(-k)];
-  return q * std::pow(10.0, k);
+  if (j >= 0 && j <= 22) return q * kPow10[j];
+  if (j < 0 && j >= -22) return q / kPow10[-j];
+  const std::string text = std::to_string(q) + 'e' + std::to_string(j);
+  double v = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), v).ec != std::errc())
+    v = j > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return v;
 }
 
-// Smallest of 1, 2, 5, 10 that is >= m, and the largest that is <= m.
-double Above(double m) { return m > 5 ? 10 : m > 2 ? 5 : m > 1 ? 2 : 1; }
-double Below(double m) { return m < 2 ? 1 : m < 5 ? 2 : m < 10 ? 5 : 10; }
+// |x| = m 10^k: the decade k, and whether x counts as 10^k exactly.
+struct Decade {
+  int k;
+  bool power;
+};
+
+Decade SplitDecade(double a) {
+  const double c = std::log10(a);
+  const double rc = std::nearbyint(c);
+  if (std::fabs(c - rc) < 1e-14) return {static_cast<int>(rc), true};
+  int k = static_cast<int>(std::floor(c));
+  // log10 is faithful, so this only guards against a decade off by one.
+  if (a < Pow10Times(1, k)) --k;
+  if (a >= Pow10Times(1, k + 1)) ++k;
+  return {k, false};
+}
+
+// Smallest of 1, 2, 5, 10 (times 10^k) that is >= a, and largest <= a.
+double Above(double a, int k) {
+  for (int q : {1, 2, 5})
+    if (const double v = Pow10Times(q, k); v >= a) return v;
+  return Pow10Times(1, k + 1);
+}
+double Below(double a, int k) {
+  for (int q : {5, 2})
+    if (const double v = Pow10Times(q, k); v <= a) return v;
+  return Pow10Times(1, k);
+}
 
 }  // namespace
 
 double Round125(double x) {
   if (x == 0) return 0;
-  const Decade d = SplitDecade(x);
-  const double q = d.m < 1.5 ? 1 : d.m < 3 ? 2 : d.m < 8 ? 5 : 10;
-  return ScaleByDecade(x < 0 ? -q : q, d.p);
+  if (!std::isfinite(x)) return x;
+  const double a = std::fabs(x);
+  const Decade d = SplitDecade(a);
+  double r;
+  if (d.power)
+    r = Pow10Times(1, d.k);
+  else if (a < Pow10Times(15, d.k - 1))
+    r = Pow10Times(1, d.k);
+  else if (a < Pow10Times(3, d.k))
+    r = Pow10Times(2, d.k);
+  else if (a < Pow10Times(8, d.k))
+    r = Pow10Times(5, d.k);
+  else
+    r = Pow10Times(1, d.k + 1);
+  return x < 0 ? -r : r;
 }
 
 double RoundPos125(double x) {
   if (x == 0) return 0;
-  const Decade d = SplitDecade(x);
-  return x > 0 ? ScaleByDecade(Above(d.m), d.p) : ScaleByDecade(-Below(d.m), d.p);
+  if (!std::isfinite(x)) return x;
+  const double a = std::fabs(x);
+  const Decade d = SplitDecade(a);
+  if (d.power) return std::copysign(Pow10Times(1, d.k), x);
+  return x > 0 ? Above(a, d.k) : -Below(a, d.k);
 }
 
 double RoundNeg125(double x) {
   if (x == 0) return 0;
-  const Decade d = SplitDecade(x);
-  return x > 0 ? ScaleByDecade(Below(d.m), d.p) : ScaleByDecade(-Above(d.m), d.p);
+  if (!std::isfinite(x)) return x;
+  const double a = std::fabs(x);
+  const Decade d = SplitDecade(a);
+  if (d.power) return std::copysign(Pow10Times(1, d.k), x);
+  return x > 0 ? Below(a, d.k) : -Above(a, d.k);
 }
 
 // ---- integer rounding ------------------------------------------------------------------

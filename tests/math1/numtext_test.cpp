@@ -8,10 +8,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
@@ -334,6 +336,56 @@ TEST(Series125, NearestUpwardDownward) {
   EXPECT_EQ(Round125(0), 0);
   EXPECT_EQ(RoundPos125(0), 0);
   EXPECT_EQ(RoundNeg125(0), 0);
+}
+
+// Every value +-{1, 2, 5} 10^k, k = -300..300, taken as the double nearest
+// to it (strtod), maps to itself under all three roundings; one step past
+// a value of 2 or 5 moves to the neighbouring series value, and Round125
+// changes at the doubles nearest to 1.5, 3 and 8 times 10^k. Powers of ten
+// count as such within a relative 2.3e-14, so their neighbours are tested
+// at a relative 1e-13.
+TEST(Series125, EverySeriesValueAndThresholdInEveryDecade) {
+  const auto dec = [](int q, int k) { return std::strtod((std::to_string(q) + "e" + std::to_string(k)).c_str(), nullptr); };
+  std::vector<double> series;  // ascending, 1e-301 .. 1e301
+  for (int k = -301; k <= 300; ++k)
+    for (int q : {1, 2, 5}) series.push_back(dec(q, k));
+  series.push_back(dec(1, 301));
+  int wrong = 0;
+  const auto check = [&](const char* f, double x, double got, double want) {
+    if (got == want) return;
+    if (++wrong <= 10) ADD_FAILURE() << f << "(" << x << ") = " << got << ", want " << want;
+  };
+  for (size_t i = 3; i + 3 < series.size(); ++i) {
+    const double v = series[i], prev = series[i - 1], next = series[i + 1];
+    const bool power = i % 3 == 0;
+    for (const double s : {1.0, -1.0}) {
+      check("Round125", s * v, Round125(s * v), s * v);
+      check("RoundPos125", s * v, RoundPos125(s * v), s * v);
+      check("RoundNeg125", s * v, RoundNeg125(s * v), s * v);
+      const double up = power ? v * (1 + 1e-13) : std::nextafter(v, kInf);
+      const double down = power ? v * (1 - 1e-13) : std::nextafter(v, 0.0);
+      check("RoundPos125", s * up, s > 0 ? RoundPos125(up) : -RoundNeg125(-up), next);
+      check("RoundNeg125", s * up, s > 0 ? RoundNeg125(up) : -RoundPos125(-up), v);
+      check("RoundNeg125", s * down, s > 0 ? RoundNeg125(down) : -RoundPos125(-down), prev);
+      check("RoundPos125", s * down, s > 0 ? RoundPos125(down) : -RoundNeg125(-down), v);
+    }
+  }
+  for (int k = -300; k <= 300; ++k) {
+    const struct {
+      double at, below, above;
+    } steps[] = {{dec(15, k - 1), dec(1, k), dec(2, k)}, {dec(3, k), dec(2, k), dec(5, k)}, {dec(8, k), dec(5, k), dec(1, k + 1)}};
+    for (const auto& t : steps)
+      for (const double s : {1.0, -1.0}) {
+        check("Round125", s * t.at, Round125(s * t.at), s * t.above);
+        check("Round125", s * t.at, Round125(s * std::nextafter(t.at, 0.0)), s * t.below);
+      }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Round125(kInf), kInf);
+  EXPECT_EQ(RoundNeg125(-kInf), -kInf);
+  EXPECT_TRUE(std::isnan(RoundPos125(kNaN)));
+  EXPECT_EQ(RoundPos125(std::numeric_limits<double>::max()), kInf);  // 2e308 is beyond the range
+  EXPECT_EQ(RoundNeg125(std::numeric_limits<double>::max()), 1e308);
 }
 
 TEST(IntegerRounding, RoundLimitIntPosIntNeg) {

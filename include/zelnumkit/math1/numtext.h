@@ -163,14 +163,22 @@ ZEL_EXPORT void CalcScalePars(int32_t n, double a, double b, double& first, doub
 /// The value of the series ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, ... nearest to
 /// x on a logarithmic scale (mantissa m: 1 below 1.5, 2 below 3, 5 below 8,
 /// else 10), with the sign of x: Round125(2.9) = 2, Round125(-0.04) = -0.05.
-/// 0 for x = 0. The mantissa is found with exp((c - k) ln 10); the result
-/// is the double nearest to q 10^k (Round125(1000) is exactly 1000).
+/// 0 for x = 0, x itself for infinities and NaN. A value within a
+/// relative 2.3e-14 of a power of ten (log10 |x| within 1e-14 of a whole
+/// number) counts as that power. The series values are the doubles nearest
+/// to q 10^k, and x is compared with them (and with the thresholds 1.5, 3
+/// and 8 times 10^k) exactly: Round125(1000) is exactly 1000,
+/// Round125(5e-298) is the double nearest to 5e-298.
 ZEL_EXPORT double Round125(double x);
 /// The smallest value of the signed 1-2-5 series that is >= x (toward +inf):
-/// RoundPos125(2.1) = 5, RoundPos125(-2.1) = -2. 0 for x = 0.
+/// RoundPos125(2.1) = 5, RoundPos125(-2.1) = -2; a series value is returned
+/// unchanged (RoundPos125(5) = 5). 0 for x = 0; powers of ten and
+/// non-finite x as for Round125.
 ZEL_EXPORT double RoundPos125(double x);
 /// The largest value of the signed 1-2-5 series that is <= x (toward -inf):
-/// RoundNeg125(2.1) = 2, RoundNeg125(-2.1) = -5. 0 for x = 0.
+/// RoundNeg125(2.1) = 2, RoundNeg125(-2.1) = -5; a series value is returned
+/// unchanged (RoundNeg125(0.5) = 0.5). 0 for x = 0; powers of ten and
+/// non-finite x as for Round125.
 ZEL_EXPORT double RoundNeg125(double x);
 
 /// x rounded to the nearest integer (halves to even), then raised to lo if
