@@ -49,7 +49,6 @@ std::string FormatE(double x, int w) {
   if (w < 10) w = 10;
   if (!std::isfinite(x)) return PadLeft(NonFinite(x), w);
   const int frac = w - 9;
-  if (x == 0) x = 0.0;
   const int exact = std::min(frac, 800);
   char buf[1000];
   auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, exact);

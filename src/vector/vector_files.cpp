@@ -267,6 +267,8 @@ bool LoadTextWithHeader(V& v, const std::string& FileName, bool Adjust) {
 std::string FormatValue(double x, int32_t Precision) {
   if (Precision == -1) return Zel_platform::FormatE(x, 13);
   if (Precision == -2) return Zel_platform::FormatE(x, 26);
+  // -0 keeps its sign, as in the exponential forms and the binary files.
+  if (x == 0 && std::signbit(x)) return '-' + Zel_platform::FormatF(0.0, 1, Precision);
   return Zel_platform::FormatF(x, 1, Precision);
 }
 

@@ -330,6 +330,31 @@ TEST(VectorTextFile, RoundTripsAndTheHeaderRules) {
   std::remove(path.c_str());
 }
 
+// -0 keeps its sign in every precision, so it reads back as -0.
+TEST(VectorTextFile, NegativeZeroKeepsItsSign) {
+  const std::string path = zel_test::TempPath("negzero.txt");
+  TVector v;
+  Set(v, {-0.0, 0.0});
+  struct Case {
+    int32_t precision;
+    std::string text;
+  } cases[] = {
+      {0, "1 2\n-0\n0\n"},
+      {3, "1 2\n-0.000\n0.000\n"},
+      {-1, "1 2\n-0.0000E+0000\n 0.0000E+0000\n"},
+      {-2, "1 2\n-0.00000000000000000E+0000\n 0.00000000000000000E+0000\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(v.StoreOnFile(1, 2, c.precision, path));
+    EXPECT_EQ(ReadAll(path), c.text) << c.precision;
+    TVector back;
+    ASSERT_TRUE(back.LoadFromFile(path, true));
+    EXPECT_TRUE(std::signbit(back(1))) << c.precision;
+    EXPECT_FALSE(std::signbit(back(2))) << c.precision;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(VectorTextFile, UnreadableNumbersAndBrokenFiles) {
   const std::string path = zel_test::TempPath("broken.txt");
   TVector v;

@@ -20,8 +20,9 @@ namespace Zel_platform {
 ZEL_EXPORT std::string FormatF(double x, int w, int d);
 
 /// Exponential form E(x, w): exactly w characters (w below 10 counts as 10):
-/// a blank for x >= 0 or "-", one digit, ".", w - 9 digits, "E", the exponent
-/// sign and four exponent digits. The mantissa is x rounded to w - 8
+/// a blank for x >= 0 or "-" (also for -0, so that the text reads back with
+/// its sign), one digit, ".", w - 9 digits, "E", the exponent sign and four
+/// exponent digits. The mantissa is x rounded to w - 8
 /// significant digits, in [1, 10) except for 0 (all digits 0, "E+0000").
 /// NaN and infinities are written "NAN", "INF", "-INF" right-aligned to w.
 ZEL_EXPORT std::string FormatE(double x, int w);
