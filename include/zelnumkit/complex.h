@@ -46,9 +46,10 @@ ZEL_EXPORT TComplex CpxNeg(const TComplex& z);
 ZEL_EXPORT TComplex CpxConj(const TComplex& z);
 /// a * b = (a.re b.re - a.im b.im, a.re b.im + a.im b.re).
 ZEL_EXPORT TComplex CpxMult(const TComplex& a, const TComplex& b);
-/// a / b = a conj(b) / |b|^2. Where |b|^2 would leave the floating-point
-/// range, b is scaled by a power of two first, so every quotient that is
-/// representable is returned. Raises EZELComplexError "CpxDiv: division by
+/// a / b = a conj(b) / |b|^2. Where |b|^2 or a conj(b) could overflow or
+/// underflow, a and b are scaled by powers of two first, so every quotient
+/// that is representable is returned to a few ulps (subnormal quotients to
+/// their resolution). Raises EZELComplexError "CpxDiv: division by
 /// zero" when b = 0, and when the quotient is not finite (it overflows, or a
 /// part of a or b is infinite or NaN).
 ZEL_EXPORT TComplex CpxDiv(const TComplex& a, const TComplex& b);

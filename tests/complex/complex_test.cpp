@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "support/zel_test.h"
@@ -64,6 +66,56 @@ TEST(Complex, DivisionByZeroAndOutOfRange) {
   q = CpxDiv(Cpx(big, big), Cpx(1, 1));  // the numerator overflows
   EXPECT_TRUE(zel_test::RelNear(static_cast<double>(q.re / big), 1, 1e-15));
   EXPECT_EQ(q.im, 0);
+}
+
+// Quotients of parts with magnitudes 1e-300 .. 1e300 against the quotient
+// of std::complex<long double> (64-bit mantissa, exponent range far beyond
+// the products): normwise within 4 ulps where it is a normal double,
+// within the subnormal resolution below that, EZELComplexError above the
+// double range.
+TEST(Complex, DivisionAcrossTheWholeRange) {
+  using LC = std::complex<long double>;
+  const auto check = [](double ar, double ai, double br, double bi) -> ::testing::AssertionResult {
+    const LC ref = LC(ar, ai) / LC(br, bi);
+    const long double norm = std::abs(ref);
+    if (norm > std::numeric_limits<double>::max()) {
+      try {
+        CpxDiv(Cpx(ar, ai), Cpx(br, bi));
+      } catch (const EZELComplexError&) {
+        return ::testing::AssertionSuccess();
+      }
+      return ::testing::AssertionFailure() << "no error for a quotient of modulus " << static_cast<double>(norm);
+    }
+    const TComplex q = CpxDiv(Cpx(ar, ai), Cpx(br, bi));
+    const long double err = std::abs(LC(q.re, q.im) - ref);
+    const long double tol = 4 * std::numeric_limits<double>::epsilon() * norm + 2 * std::numeric_limits<double>::denorm_min();
+    if (err <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << ar << ", " << ai << ") / (" << br << ", " << bi << "): error "
+                                         << static_cast<double>(err / norm) << " of the modulus";
+  };
+  // a conj(b) underflows although the quotient is an ordinary number.
+  EXPECT_TRUE(zel_test::RelNear(static_cast<double>(CpxDiv(Cpx(1e-300, 0), Cpx(1e-100, 0)).re), 1e-200, 4.5e-16));
+  EXPECT_TRUE(check(4.90e-167, -7.57e-168, -9.64e-149, 2.96e-149));
+  EXPECT_TRUE(check(1e-300, 1e-300, 1e-300, -1e-300));
+  EXPECT_TRUE(check(1e300, 0, 1e-10, 1e-10));  // overflows
+  EXPECT_TRUE(check(1e-300, 0, 1e100, 0));      // subnormal quotient
+
+  std::mt19937_64 gen(zel_test::TestSeed());
+  std::uniform_real_distribution<double> mant(1, 10), expo(-300, 300);
+  const auto part = [&] {
+    if (gen() % 8 == 0) return 0.0;
+    return (gen() % 2 ? -1 : 1) * mant(gen) * std::pow(10.0, std::floor(expo(gen)));
+  };
+  int failures = 0;
+  for (int i = 0; i < 20000 && failures < 10; ++i) {
+    double br = part(), bi = part();
+    if (br == 0 && bi == 0) br = 1;
+    const auto r = check(part(), part(), br, bi);
+    if (!r) {
+      ++failures;
+      ADD_FAILURE() << r.message();
+    }
+  }
 }
 
 TEST_F(ComplexTolerance, NearEqualityAndZero) {
