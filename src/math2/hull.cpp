@@ -9,17 +9,23 @@
 //     sort, one ProcStat step per pass).
 //  3. Same-direction pruning: of points within 1e-4 rad of each other only
 //     the farthest from c survives.
-//  4. Concave-point elimination, 2n steps: a triple (i1, i2, i3) of the
-//     surviving rows walks around the ring; i2 is dropped when it lies on
-//     c's side of the chord i1-i3 (or on it), and the walk then steps back.
+//  4. Concave-point elimination: a triple (i1, i2, i3) of the surviving
+//     rows walks around the ring; i2 is dropped when it lies on c's side of
+//     the chord i1-i3 or on it, and the walk then steps back. The side is
+//     the sign of the cross product (P2 - P1) x (P3 - P1) of the input
+//     points (exact for integer coordinates below 2^26), not a comparison
+//     of centroid-relative intercepts: once the triple spans more than half
+//     a turn (few points left, e.g. a triangle), c lies beyond the chord
+//     and the intercept test dropped hull vertices; offsets from a rounded
+//     centroid also kept points that lie on a hull edge. The walk starts at
+//     the surviving row farthest from c (a hull vertex) and ends once every
+//     surviving point has been found convex between its neighbours.
 //
 // Guards that make it terminate with the right hull on degenerate input:
 // the pruning of one row compares it with every other row at most once (so
 // points that all lie in one direction no longer loop forever); points that
 // all coincide or all lie on one line give that point or the two end points
-// directly; the walk starts at the first three surviving rows (a pruned
-// copy of a vertex as chord end would remove the vertex itself) and stops
-// when fewer than 3 points are left.
+// directly; the walk stops when fewer than 3 points are left.
 
 #include <algorithm>
 #include <cmath>
@@ -226,30 +232,27 @@ TPDblArray Convex2DHull(const TPDblArray& Points) {
   size_t left = static_cast<size_t>(std::count(marked.begin(), marked.end(), 0));
   if (left >= 3) {
     Ring ring(marked);
-    // Is i2 on the centroid's side of the chord i1-i3, or on it? The chord
-    // y = k x + d0 and the parallel through i2 cut the axis x = 0 at d0 and
-    // d2; inside when |d2| <= |d0|.
-    const auto inside = [&](size_t i1, size_t i2, size_t i3) {
-      const double x1 = rx[i1], y1 = ry[i1], x2 = rx[i2], y2 = ry[i2], x3 = rx[i3], y3 = ry[i3];
-      if (x1 != x3) {
-        const double k = (y1 - y3) / (x1 - x3);
-        return std::fabs(y2 - k * x2) <= std::fabs(y1 - k * x1);
-      }
-      return (y1 - y3) * (x1 - x2) <= 0;
+    // i2 is not a strictly convex vertex between i1 and i3 (counter-clockwise).
+    const auto concave = [&](size_t i1, size_t i2, size_t i3) {
+      const TPointDouble &a = point(i1), &b = point(i2), &c = point(i3);
+      return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) <= 0;
     };
-    // The walk starts at the first three rows that survived the pruning.
-    const size_t i0 = marked[0] ? ring.Next(0) : 0;
-    size_t i1 = i0, i2 = ring.Next(i1), i3 = ring.Next(i2);
-    for (size_t step = 0; step < 2 * n && left >= 3; ++step) {
-      if (inside(i1, i2, i3)) {
-        if (!marked[i2]) {
-          marked[i2] = 1;
-          ring.Remove(i2);
-          --left;
-        }
+    size_t i1 = n;
+    for (size_t i = 0; i < n; ++i)
+      if (!marked[i] && (i1 == n || d2[i] > d2[i1])) i1 = i;
+    size_t i2 = ring.Next(i1), i3 = ring.Next(i2);
+    // Every removal restarts the count; `left` convex steps in a row mean
+    // that every surviving point is convex between its neighbours.
+    for (size_t convex = 0; left >= 3 && convex < left;) {
+      if (concave(i1, i2, i3)) {
+        marked[i2] = 1;
+        ring.Remove(i2);
+        --left;
+        convex = 0;
         i2 = i1;
         i1 = ring.Prev(i1);
       } else {
+        ++convex;
         i1 = i2;
         i2 = i3;
         i3 = ring.Next(i3);

@@ -232,6 +232,33 @@ TEST(ConvexHull, MatchesTheMonotoneChainOnRandomAndStructuredSets) {
   }
 }
 
+// Small integer sets: a repeated vertex, a vertex next to collinear points
+// and a point on a hull edge (hulls by hand, counter-clockwise from the
+// direction straight down around the centroid), then random sets on a
+// 10 x 10 grid, full of repeats and collinear triples, against the
+// monotone chain.
+TEST(ConvexHull, SmallIntegerSetsWithRepeatsAndCollinearPoints) {
+  const struct {
+    TPDblArray pts, hull;
+  } cases[] = {
+      {{{8, 9}, {2, 0}, {8, 9}, {0, 7}}, {{8, 9}, {0, 7}, {2, 0}}},
+      {{{5, 4}, {3, 2}, {9, 8}, {3, 6}, {4, 3}}, {{9, 8}, {3, 6}, {3, 2}}},  // (4,3), (5,4) on the edge
+      {{{2, 9}, {5, 7}, {8, 5}, {1, 4}, {3, 7}}, {{8, 5}, {2, 9}, {1, 4}}},  // (5,7) on the edge
+      {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 0}, {4, 2}, {2, 4}, {0, 2}, {0, 0}, {4, 4}}, {{4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+  };
+  for (const auto& c : cases) {
+    const TPDblArray h = Convex2DHull(c.pts);
+    ASSERT_EQ(h.size(), c.hull.size()) << c.pts.size() << " points";
+    for (size_t i = 0; i < h.size(); ++i) EXPECT_TRUE(Same(h[i], c.hull[i])) << i;
+  }
+  std::mt19937_64 rng(zel_test::TestSeed());
+  for (int trial = 0; trial < 20000 && !::testing::Test::HasFailure(); ++trial) {
+    TPDblArray pts(4 + rng() % 37);
+    for (auto& p : pts) p = {static_cast<double>(rng() % 10), static_cast<double>(rng() % 10)};
+    ExpectHull(pts, Convex2DHull(pts), "grid set " + std::to_string(trial));
+  }
+}
+
 TEST(ConvexHull, ManyPointsOnFewRays) {
   // 2 * 10^4 points on the two diagonals of a square, in order of distance:
   // only the four ends survive.

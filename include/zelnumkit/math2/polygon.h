@@ -62,7 +62,9 @@ ZEL_EXPORT bool PointIsInsideConvexHull(double x, double y, const TPDblArray& Hu
 /// the direction straight down from the centroid. Up to 3 points are
 /// returned unchanged. Of several points in one direction from the
 /// centroid (within 1e-4 rad) only the farthest is kept, of coincident
-/// points the first; points on a hull edge are dropped. The hull of points
+/// points the first; points on a hull edge are dropped (decided by the
+/// orientation of the input points, exact for integer coordinates below
+/// 2^26, also with repeated and collinear points). The hull of points
 /// that all coincide is that one point, of collinear points (to a relative
 /// 1e-12) its two end points. Hull vertices are the input points themselves
 /// (bit for bit). The points are sorted by direction in a working
