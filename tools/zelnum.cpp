@@ -8,10 +8,17 @@
 //   zelnum hex X                   the IEEE image of X as 16 hex digits
 //
 // FILE holds one number per line (lines without a digit are skipped).
+// Exit code 0 on success, 1 when FILE cannot be read or gives no result, 2
+// for arguments outside their domain (each with one line on stderr).
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zelnumkit/zelnumkit.h"
@@ -30,9 +37,55 @@ int Usage() {
   return 2;
 }
 
-bool Number(const char* text, double& x) {
-  if (TryStrToFloat(text, x)) return true;
+// A number argument; NaN only where AllowNaN (the IEEE image of NaN).
+bool Number(const char* text, double& x, bool AllowNaN = false) {
+  if (TryStrToFloat(text, x) && (AllowNaN || !std::isnan(x))) return true;
   std::fprintf(stderr, "zelnum: not a number: %s\n", text);
+  return false;
+}
+
+bool Probability(const char* text, double& p) {
+  if (!Number(text, p)) return false;
+  if (p >= 0 && p <= 1) return true;
+  std::fprintf(stderr, "zelnum: probability outside [0, 1]: %s\n", text);
+  return false;
+}
+
+// Prints the results, one per line after its label (if any). A result the
+// library could not give for arguments that passed the checks above is
+// reported, never printed as "nan".
+int Print(std::initializer_list<std::pair<const char*, double>> results) {
+  for (const auto& r : results)
+    if (std::isnan(r.second)) {
+      std::fputs("zelnum: no result for these arguments\n", stderr);
+      return 1;
+    }
+  for (const auto& r : results) std::printf("%s%s\n", r.first, FloatToStr(r.second).c_str());
+  return 0;
+}
+
+// The file must exist, not be a directory and be readable; each failure
+// gets its own message.
+bool Readable(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::not_found) {
+    std::fprintf(stderr, "zelnum: no such file: %s\n", path.c_str());
+    return false;
+  }
+  if (st.type() == std::filesystem::file_type::directory) {
+    std::fprintf(stderr, "zelnum: is a directory: %s\n", path.c_str());
+    return false;
+  }
+  errno = 0;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return true;
+  }
+  if (errno == EACCES)
+    std::fprintf(stderr, "zelnum: cannot read %s: permission denied\n", path.c_str());
+  else
+    std::fprintf(stderr, "zelnum: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
   return false;
 }
 
@@ -45,6 +98,7 @@ bool Count(const char* text, int32_t& n) {
 std::string Num(double x) { return FloatToStr(x); }
 
 int Stats(const std::string& path) {
+  if (!Readable(path)) return 1;
   TVector v;
   if (!v.LoadFromFile(path, true, true) || v.IsEmpty()) {
     std::fprintf(stderr, "zelnum: no numbers read from %s\n", path.c_str());
@@ -79,15 +133,12 @@ int Dist(const std::vector<std::string>& a) {
     // The upper tail from the lower tail of the mirrored argument keeps its
     // digits where 1 - lower would cancel.
     const double upper = t ? tDistriIntegral(-x, d1) : 1.0 - lower;
-    std::printf("density %s\nlower   %s\nupper   %s\n", Num(dens).c_str(), Num(lower).c_str(), Num(upper).c_str());
-    return 0;
+    return Print({{"density ", dens}, {"lower   ", lower}, {"upper   ", upper}});
   }
   if (a.size() == 4 && a[0] == "f") {
     if (!Number(a[1].c_str(), x) || !Count(a[2].c_str(), d1) || !Count(a[3].c_str(), d2)) return 2;
     const double lower = FDistriIntegral(x, d1, d2);
-    std::printf("density %s\nlower   %s\nupper   %s\n", Num(FDistriDensity(x, d1, d2)).c_str(),
-                Num(lower).c_str(), Num(1.0 - lower).c_str());
-    return 0;
+    return Print({{"density ", FDistriDensity(x, d1, d2)}, {"lower   ", lower}, {"upper   ", 1.0 - lower}});
   }
   return Usage();
 }
@@ -96,14 +147,12 @@ int Quantile(const std::vector<std::string>& a) {
   double p = 0;
   int32_t d1 = 0, d2 = 0;
   if (a.size() == 3 && (a[0] == "t" || a[0] == "chi2")) {
-    if (!Number(a[1].c_str(), p) || !Count(a[2].c_str(), d1)) return 2;
-    std::printf("%s\n", Num(a[0] == "t" ? tDistriQuantile(p, d1) : chi2DistriQuantile(p, d1)).c_str());
-    return 0;
+    if (!Probability(a[1].c_str(), p) || !Count(a[2].c_str(), d1)) return 2;
+    return Print({{"", a[0] == "t" ? tDistriQuantile(p, d1) : chi2DistriQuantile(p, d1)}});
   }
   if (a.size() == 4 && a[0] == "f") {
-    if (!Number(a[1].c_str(), p) || !Count(a[2].c_str(), d1) || !Count(a[3].c_str(), d2)) return 2;
-    std::printf("%s\n", Num(FDistriQuantile(p, d1, d2)).c_str());
-    return 0;
+    if (!Probability(a[1].c_str(), p) || !Count(a[2].c_str(), d1) || !Count(a[3].c_str(), d2)) return 2;
+    return Print({{"", FDistriQuantile(p, d1, d2)}});
   }
   return Usage();
 }
@@ -120,7 +169,7 @@ int main(int argc, char** argv) {
     if (cmd == "quantile") return Quantile(args);
     if (cmd == "hex" && args.size() == 1) {
       double x = 0;
-      if (!Number(args[0].c_str(), x)) return 2;
+      if (!Number(args[0].c_str(), x, true)) return 2;
       std::printf("%s\n", FPNumToHex(x).c_str());
       return 0;
     }

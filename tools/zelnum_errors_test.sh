@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Arguments zelnum cannot use: each must give exactly one line on stderr,
+# matching the expected text, nothing on stdout and a non-zero exit code.
+#   zelnum_errors_test.sh ZELNUM SCRATCH_DIR
+set -u
+zelnum=$1
+dir=$2
+rm -rf "$dir" && mkdir -p "$dir/folder" || exit 1
+printf '1\n2\n3\n' >"$dir/locked.txt"
+chmod 000 "$dir/locked.txt"
+failed=0
+
+# expect PATTERN [RUNNER...] -- ARGS...
+expect() {
+  local pattern=$1
+  shift
+  local runner=()
+  while [ "$1" != "--" ]; do
+    runner+=("$1")
+    shift
+  done
+  shift
+  local out err rc
+  out=$("${runner[@]}" "$zelnum" "$@" 2>"$dir/stderr")
+  rc=$?
+  err=$(cat "$dir/stderr")
+  if [ "$rc" -eq 0 ] || [ -n "$out" ] || [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ] ||
+    ! printf '%s' "$err" | grep -Eq -- "$pattern"; then
+    echo "FAIL: zelnum $*: exit $rc, stdout '$out', stderr '$err' (want /$pattern/)"
+    failed=1
+  fi
+}
+
+expect '^zelnum: probability outside \[0, 1\]: -0\.1$' -- quantile t -0.1 10
+expect '^zelnum: probability outside \[0, 1\]: 1\.5$' -- quantile chi2 1.5 3
+expect '^zelnum: not a number: nan$' -- quantile f nan 3 4
+expect '^zelnum: not a number: nan$' -- dist t nan 10
+expect '^zelnum: not a number: x$' -- quantile t x 10
+expect '^zelnum: not a positive integer: 0$' -- dist chi2 1 0
+expect '^zelnum: not a positive integer: -3$' -- quantile f 0.5 2 -3
+expect "^zelnum: no such file: $dir/missing\\.txt\$" -- stats "$dir/missing.txt"
+expect "^zelnum: is a directory: $dir/folder\$" -- stats "$dir/folder"
+# A file without read permission; root reads it anyway, so run as nobody.
+if [ "$(id -u)" -ne 0 ]; then
+  expect "^zelnum: cannot read $dir/locked\\.txt: permission denied\$" -- stats "$dir/locked.txt"
+elif command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null &&
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$zelnum" hex 1 >/dev/null 2>&1; then
+  chmod 711 "$dir"
+  expect "^zelnum: cannot read $dir/locked\\.txt: permission denied\$" \
+    setpriv --reuid=65534 --regid=65534 --clear-groups -- stats "$dir/locked.txt"
+else
+  echo "note: the unreadable-file case needs a user other than root; skipped"
+fi
+
+chmod 600 "$dir/locked.txt"
+rm -rf "$dir"
+exit $failed
