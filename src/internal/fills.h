@@ -11,18 +11,26 @@
 namespace Zel_internal {
 
 /// d[i] = Low + (High - Low) r, r uniform in [0, 1) from the platform
-/// generator (one draw per element, i ascending).
-inline void FillUniform(double* d, size_t n, double Low, double High) {
+/// generator (one draw per element, i ascending), drawn through Rnd.
+inline void FillUniform(RandomBatch& Rnd, double* d, size_t n, double Low, double High) {
   const double width = High - Low;
-  RandomBatch rnd;
-  for (size_t i = 0; i < n; ++i) d[i] = Low + width * rnd.Uniform();
+  for (size_t i = 0; i < n; ++i) d[i] = Low + width * Rnd.Uniform();
 }
 
 /// d[i] = Mean + StdDev g, g a standard normal deviate of GRandom (one per
-/// element, i ascending).
+/// element, i ascending), drawn through Rnd.
+inline void FillGauss(RandomBatch& Rnd, double* d, size_t n, double Mean, double StdDev) {
+  for (size_t i = 0; i < n; ++i) d[i] = Mean + StdDev * Rnd.Normal();
+}
+
+/// The same, holding the generator for this one call.
+inline void FillUniform(double* d, size_t n, double Low, double High) {
+  RandomBatch rnd;
+  FillUniform(rnd, d, n, Low, High);
+}
 inline void FillGauss(double* d, size_t n, double Mean, double StdDev) {
   RandomBatch rnd;
-  for (size_t i = 0; i < n; ++i) d[i] = Mean + StdDev * rnd.Normal();
+  FillGauss(rnd, d, n, Mean, StdDev);
 }
 
 }  // namespace Zel_internal

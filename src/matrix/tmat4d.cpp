@@ -204,14 +204,22 @@ void FillColumnFirst(TMat4D& M, double* m, DrawFn&& Draw) {
 
 }  // namespace
 
+// One hold of the generator for the whole fill (not one per column), so the
+// values are a contiguous piece of its sequence.
 void TMat4D::FillRandomUniform(double RangeLow, double RangeHigh) {
-  FillColumnFirst(*this, Mat.data(),
-                  [&](double* d, size_t n) { Zel_internal::FillUniform(d, n, RangeLow, RangeHigh); });
+  {
+    Zel_internal::RandomBatch rnd;
+    FillColumnFirst(*this, Mat.data(),
+                    [&](double* d, size_t n) { Zel_internal::FillUniform(rnd, d, n, RangeLow, RangeHigh); });
+  }
   Changed();
 }
 
 void TMat4D::FillRandomGauss(double Mean, double StdDev) {
-  FillColumnFirst(*this, Mat.data(), [&](double* d, size_t n) { Zel_internal::FillGauss(d, n, Mean, StdDev); });
+  {
+    Zel_internal::RandomBatch rnd;
+    FillColumnFirst(*this, Mat.data(), [&](double* d, size_t n) { Zel_internal::FillGauss(rnd, d, n, Mean, StdDev); });
+  }
   Changed();
 }
 
