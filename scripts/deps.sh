@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs when they are missing.
-#   scripts/deps.sh build|test|bench|fuzz ...
+#   scripts/deps.sh build|test|bench|fuzz|python ...
 # Uses apt-get (through sudo when not root). Does nothing when all is there.
 set -euo pipefail
 
@@ -13,6 +13,8 @@ for group in "$@"; do
     bench) want+=(cmake g++ make libpugixml-dev libbenchmark-dev zlib1g-dev libboost-math-dev libfftw3-dev
                   libopenblas-dev liblapack-dev liblapacke-dev libeigen3-dev python3-scipy) ;;
     fuzz)  want+=(clang libclang-rt-14-dev) ;;
+    python) want+=(pybind11-dev python3-dev python3-numpy python3-scipy python3-pytest python3-dask
+                   python3-distributed) ;;
     *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done
