@@ -75,10 +75,14 @@ def layer_array(fname, layers_per_chunk=1):
 def _chunk_moments(block):
     """(count, mean, M2, minimum, maximum) per pixel of one chunk, from the
     library's per-pixel layer statistics (population standard deviation,
-    so M2 = count * sd^2)."""
+    so M2 = count * sd^2). A chunk of one layer is its own mean, minimum
+    and maximum, with M2 = 0 (a scalar: less to send between workers)."""
     nt, nl = block.shape[0], block.shape[1]
-    m = _zk.TMat4D(block)
     n = nt * nl
+    if n == 1:
+        x = block[0, 0]
+        return 1, x, 0.0, x, x
+    m = _zk.TMat4D(block)
     mean = m.MeanOfLayersToMatrix(nthreads=1)
     sd = m.StdDevOfLayersToMatrix(nthreads=1)
     return (
@@ -97,8 +101,15 @@ def merge_moments(a, b):
     na, ma, qa, lo_a, hi_a = a
     nb, mb, qb, lo_b, hi_b = b
     n = na + nb
+    # Written with few temporaries: a worker merges layers of any size.
     d = mb - ma
-    return (n, ma + d * (nb / n), qa + qb + d * d * (na * nb / n), np.minimum(lo_a, lo_b), np.maximum(hi_a, hi_b))
+    m2 = d * d
+    m2 *= na * nb / n
+    m2 += qa
+    m2 += qb
+    d *= nb / n
+    d += ma
+    return n, d, m2, np.minimum(lo_a, lo_b), np.maximum(hi_a, hi_b)
 
 
 def _merge_all(*parts):
@@ -110,7 +121,8 @@ def _merge_all(*parts):
 
 def _finish(parts):
     n, mean, m2, lo, hi = parts
-    return {"mean": mean, "min": lo, "max": hi, "std": np.sqrt(m2 / n), "count": n}
+    std = np.sqrt(np.broadcast_to(m2, np.shape(mean)) / n)
+    return {"mean": mean, "min": lo, "max": hi, "std": std, "count": n}
 
 
 def layer_stats(fname, layers_per_chunk=1, split_every=8, compute=True):
@@ -154,7 +166,8 @@ def dist_mat(x, mode=_zk.dmEuclid, block_rows=2000):
     result may be larger than any worker's memory (store it with
     ``to_zarr`` or reduce it blockwise)."""
     mode = int(mode)
-    _zk.TDistMode(mode)  # an unknown mode fails here, not on a worker
+    if mode not in {int(v) for v in _zk.TDistMode.__members__.values()}:
+        raise ValueError("dist_mat: unknown distance mode %d" % mode)
     x = da.asarray(x).astype(np.float64)
     if x.ndim != 2:
         raise ValueError("dist_mat: expected a 2-D array of objects (rows) and variables (columns), got %d-D" % x.ndim)
