@@ -34,7 +34,8 @@ struct VectorAccess {
   /// Writes Values[0..n-1] to elements 1..n where they exist (the vector is
   /// not resized), clears IsEmpty when anything was written and fires
   /// OnChange once: the bulk form of writing results through SetVal.
-  static void Store(Zel_vector::TVector& v, const double* Values, size_t n) {
+  template <class V, class T>
+  static void Store(V& v, const T* Values, size_t n) {
     const size_t k = std::min(v.FVec.size(), n);
     if (k == 0) return;
     std::copy_n(Values, k, v.FVec.data());
