@@ -1,6 +1,7 @@
 // Progress and abort from Python: the library's global hooks (ProcStat,
 // MathFeedBackProc, AbortMathProc) behind a Python callback and Ctrl-C.
 
+#include <mutex>
 #include <utility>
 
 #include "common.h"
@@ -14,14 +15,23 @@ namespace {
 // as a raw pointer so that nothing is released after the interpreter ends.
 PyObject* g_progress = nullptr;
 
+// The library's progress and abort globals serve one computation at a
+// time: long calls from several Python threads take turns. Recursive, so
+// that a progress callback may itself start a long call.
+std::recursive_mutex g_long_call;
+
 }  // namespace
 
 struct LongCall::State {
   Zel_zelbase::TMathFeedBackProc Previous;
   std::optional<py::error_already_set> Error;
+  std::unique_lock<std::recursive_mutex> Turn;
 };
 
 LongCall::LongCall() : FState(new State) {
+  // Wait for the turn without the GIL, so the running call can report.
+  FRelease.emplace();
+  FState->Turn = std::unique_lock<std::recursive_mutex>(g_long_call);
   FState->Previous = Zel_zelbase::MathFeedBackProc;
   State* st = FState;
   // The library calls this on the thread that started the work, the one
@@ -43,13 +53,13 @@ LongCall::LongCall() : FState(new State) {
       Zel_zelbase::AbortMathProc.store(true);
     }
   };
-  FRelease.emplace();
 }
 
 void LongCall::Restore() {
   if (FState == nullptr) return;
-  FRelease.reset();
   Zel_zelbase::MathFeedBackProc = std::move(FState->Previous);
+  if (FState->Turn.owns_lock()) FState->Turn.unlock();
+  FRelease.reset();
 }
 
 void LongCall::Finish() {

@@ -2,9 +2,14 @@
 // array's own buffer), the distribution and special functions vectorised
 // over arrays, and the array functions' reductions.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common.h"
@@ -159,11 +164,85 @@ void BindVectorStatistics(py::module_& m) {
 
 // ---- distributions and special functions ------------------------------------------------
 
+// Element-wise call of a scalar library function over NumPy arguments.
+// Python numbers call it directly. Arrays that all have the same shape, or
+// size 1, run in a plain loop without the GIL, split over the processors
+// for large arrays (the distribution functions keep no state). Other
+// broadcasting patterns go through pybind11's general vectorize.
+template <class R, class... A>
+struct Elementwise {
+  R (*F)(A...) noexcept;
+
+  template <size_t... I>
+  py::object Call(std::index_sequence<I...>, const std::array<py::object, sizeof...(A)>& in) const {
+    // Python numbers of the parameter's kind (an int for an integer one)
+    // call the function directly.
+    const bool plain = ((PyLong_Check(in[I].ptr()) || (std::is_floating_point_v<A> && PyFloat_Check(in[I].ptr()))) && ...);
+    if (plain) return py::cast(F(in[I].template cast<A>()...));
+
+    std::tuple<py::array_t<A, py::array::c_style | py::array::forcecast>...> arr{
+        py::array_t<A, py::array::c_style | py::array::forcecast>::ensure(in[I])...};
+    bool ok = ((std::get<I>(arr) ? true : false) && ...);
+    if (!ok) PyErr_Clear();
+    py::ssize_t n = 1;
+    std::vector<py::ssize_t> shape;
+    if (ok) {
+      auto widest = [&](const py::array& a) {
+        if (a.size() > n || (a.size() == n && a.ndim() > static_cast<py::ssize_t>(shape.size()))) {
+          n = a.size();
+          shape.assign(a.shape(), a.shape() + a.ndim());
+        }
+      };
+      (widest(std::get<I>(arr)), ...);
+      auto fits = [&](const py::array& a) {
+        return a.size() == 1 ||
+               (a.ndim() == static_cast<py::ssize_t>(shape.size()) && std::equal(shape.begin(), shape.end(), a.shape()));
+      };
+      ok = (fits(std::get<I>(arr)) && ...);
+    }
+    if (!ok) return py::vectorize(F)(in[I]...);
+    py::array_t<R> out(shape);
+    R* o = out.mutable_data();
+    const std::tuple<const A*...> p{std::get<I>(arr).data()...};
+    const std::array<bool, sizeof...(A)> one{(std::get<I>(arr).size() == 1)...};
+    auto run = [&](py::ssize_t lo, py::ssize_t hi) {
+      for (py::ssize_t k = lo; k < hi; ++k) o[k] = F(std::get<I>(p)[one[I] ? 0 : k]...);
+    };
+    {
+      py::gil_scoped_release rel;
+      const py::ssize_t kMinPerThread = 16384;
+      const py::ssize_t nt = std::min<py::ssize_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                   std::max<py::ssize_t>(1, n / kMinPerThread));
+      if (nt <= 1) {
+        run(0, n);
+      } else {
+        std::vector<std::thread> workers;
+        for (py::ssize_t t = 1; t < nt; ++t) workers.emplace_back(run, n * t / nt, n * (t + 1) / nt);
+        run(0, n / nt);
+        for (auto& w : workers) w.join();
+      }
+    }
+    return out;
+  }
+
+  template <class... O>
+  py::object operator()(O... in) const {
+    return Call(std::index_sequence_for<A...>{}, std::array<py::object, sizeof...(A)>{std::move(in)...});
+  }
+};
+
+template <class R, class... A>
+void DefElementwise(py::module_& m, const char* Name, R (*F)(A...) noexcept, const char* Doc, auto... Names) {
+  auto e = Elementwise<R, A...>{F};
+  m.def(
+      Name, [e](std::conditional_t<true, py::object, A>... in) { return e(std::move(in)...); }, Names..., Doc);
+}
+
 void BindDistributions(py::module_& m) {
   namespace st = Zel_statis;
-  // Each is vectorised: NumPy arrays broadcast against each other, scalars
-  // give scalars.
-#define ZELPY_VEC(name, doc, ...) m.def(#name, py::vectorize(&st::name), __VA_ARGS__, doc)
+  // Each is element-wise over NumPy arrays (broadcasting as NumPy does);
+  // Python numbers give a Python number.
+#define ZELPY_VEC(name, doc, ...) DefElementwise(m, #name, &st::name, doc, __VA_ARGS__)
   ZELPY_VEC(LnGamma, "ln |Gamma(x)|.", py::arg("x"));
   ZELPY_VEC(IncompleteGamma, "Regularised lower incomplete gamma P(a, x).", py::arg("x"), py::arg("a"));
   ZELPY_VEC(Erf, "Error function.", py::arg("x"));

@@ -63,3 +63,18 @@ def test_request_abort_stops_an_operation_that_honours_it():
     with pytest.raises(ValueError, match="aborted"):
         zk.Invert(spd(10))
     zk.clear_abort()
+
+
+def test_long_calls_from_several_threads_take_turns():
+    # The progress hook is process-wide; concurrent long calls must neither
+    # lose their callback nor report into each other's.
+    from concurrent.futures import ThreadPoolExecutor
+
+    steps = []
+    zk.set_progress(steps.append)
+    a = spd(120)
+    with ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(lambda _: zk.Invert(a), range(8)))
+    for r in results:
+        np.testing.assert_allclose(r @ a, np.eye(120), atol=1e-12)
+    assert len(steps) == 8 * 240

@@ -119,3 +119,18 @@ def test_array_reductions_over_one_to_four_dimensions(rng):
         zk.MeanArray(np.zeros((2, 0)))
     with pytest.raises(ValueError, match="1 to 4 dimensions"):
         zk.MeanArray(np.zeros((1, 1, 1, 1, 1)))
+
+
+def test_elementwise_calls_agree_across_their_paths():
+    # Large arrays are split over threads, equal shapes share one loop, other
+    # broadcasts take the general path: every element must equal the
+    # scalar call.
+    x = np.linspace(-6, 6, 100_003)
+    big = zk.tDistriIntegral(x, 5)
+    idx = np.r_[0:100_003:997, 100_002]
+    assert [big[i] for i in idx] == [zk.tDistriIntegral(float(x[i]), 5) for i in idx]
+    df = np.arange(1, 7).reshape(2, 3)
+    p = np.full((2, 3), 0.9)
+    assert zk.tDistriQuantile(p, df).tolist() == [[zk.tDistriQuantile(0.9, int(d)) for d in r] for r in df]
+    col = zk.FDistriIntegral(np.array([[1.0], [2.0]]), np.array([1, 2, 3]), 4)
+    assert col.shape == (2, 3) and col[1, 2] == zk.FDistriIntegral(2.0, 3, 4)
