@@ -16,6 +16,7 @@
 #include "zelnumkit/vector.h"
 #include "zelnumkit/fourier.h"
 #include "zelnumkit/wavelet.h"
+#include "zelnumkit/kohonen.h"
 
 /// All public names of the library.
 namespace zel {
@@ -38,4 +39,5 @@ using namespace Zel_fourier;
 using namespace Zel_wavelet;
 using namespace Zel_filesys;
 using namespace Zel_datatable;
+using namespace Zel_kohonen;
 }  // namespace zel

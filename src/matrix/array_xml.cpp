@@ -123,24 +123,11 @@ bool ReadXmlArray(Zel_platform::TTextReader& In, const std::string& DataID, int 
 
 bool ReadXmlArray(Zel_platform::TStream* In, const std::string& DataID, int Rank, XmlArrayLayout L,
                   XmlArraySizes& N, Zel_zelbase::TDoubleArray& Cells) {
-  if (In == nullptr) return false;
-  const int64_t start = In->Position();
-  try {
-    std::string text(static_cast<size_t>(In->Remaining()), '\0');
-    text.resize(static_cast<size_t>(In->Read(text.data(), static_cast<int64_t>(text.size()))));
-    XmlMemorySource src(text);
+  return ParseXmlFromStream(In, [&](XmlMemorySource& src) {
     pugi::xml_document doc;
     pugi::xml_node e;
-    if (FindXmlElement(src, Tag(Zel_matrix::xmlMatBegin), DataID, doc, e) && ParseXmlArray(e, Rank, L, N, Cells)) {
-      In->SetPosition(start + static_cast<int64_t>(src.Pos()));
-      return true;
-    }
-  } catch (...) {
-    In->SetPosition(start);
-    throw;
-  }
-  In->SetPosition(start);
-  return false;
+    return FindXmlElement(src, Tag(Zel_matrix::xmlMatBegin), DataID, doc, e) && ParseXmlArray(e, Rank, L, N, Cells);
+  });
 }
 
 void SaveXmlArrayFile(const std::string& FName, int Rank, const XmlArraySizes& N, XmlArrayLayout L,

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "zelnumkit/platform/streams.h"
 #include "zelnumkit/platform/textfile.h"
 
 namespace Zel_internal {
@@ -102,6 +103,29 @@ bool FindXmlElement(Source& Src, std::string_view Name, const std::string& DataI
     }
     if (!closed) return false;
   }
+}
+
+/// Runs Parse(XmlMemorySource&) on the rest of the stream In from its
+/// position. On success the position lies just after what Parse consumed;
+/// on failure (or an exception) it is restored. False for a null stream.
+template <class F>
+bool ParseXmlFromStream(Zel_platform::TStream* In, F&& Parse) {
+  if (In == nullptr) return false;
+  const int64_t start = In->Position();
+  try {
+    std::string text(static_cast<size_t>(In->Remaining()), '\0');
+    text.resize(static_cast<size_t>(In->Read(text.data(), static_cast<int64_t>(text.size()))));
+    XmlMemorySource src(text);
+    if (Parse(src)) {
+      In->SetPosition(start + static_cast<int64_t>(src.Pos()));
+      return true;
+    }
+  } catch (...) {
+    In->SetPosition(start);
+    throw;
+  }
+  In->SetPosition(start);
+  return false;
 }
 
 }  // namespace Zel_internal

@@ -1,0 +1,5 @@
+#pragma once
+/// \file
+/// Module Zel_kohonen: the self-organising map component TKohonen.
+
+#include "zelnumkit/kohonen/kohonen.h"
