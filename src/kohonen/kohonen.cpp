@@ -214,16 +214,19 @@ void TKohonen::Trainit() {
 // divide by zero: it trains as one step.
 void TKohonen::ContinueTraining() {
   FAbort.store(false, std::memory_order_relaxed);
-  const size_t nk = static_cast<size_t>(FNrInSens);
-  const size_t nx = static_cast<size_t>(FSizeX), ny = static_cast<size_t>(FSizeY);
-  const size_t nodes = nx * ny;
-  const TMatrix& data = *FDataMat;
-  const size_t rows = static_cast<size_t>(std::max(data.NrOfRows(), 0));
-  const size_t cols = std::min(static_cast<size_t>(std::max(data.NrOfColumns(), 0)), nk);
-  const double* dat = MatrixAccess::Data(data);
-  std::vector<double> obj(nk, 0.0);
+  std::vector<double> obj;
   std::vector<size_t> wx, wy;
   do {
+    // Read afresh in every step: an OnFeedback handler may resize the map or
+    // replace its data.
+    const size_t nk = static_cast<size_t>(FNrInSens);
+    const size_t nx = static_cast<size_t>(FSizeX), ny = static_cast<size_t>(FSizeY);
+    const size_t nodes = nx * ny;
+    const TMatrix& data = *FDataMat;
+    const size_t rows = static_cast<size_t>(std::max(data.NrOfRows(), 0));
+    const size_t cols = std::min(static_cast<size_t>(std::max(data.NrOfColumns(), 0)), nk);
+    const double* dat = MatrixAccess::Data(data);
+    obj.assign(nk, 0.0);
     double* w = MatrixAccess::Store(*FKohMat).data();
     const int32_t steps = FMaxSteps < 1 ? 1 : FMaxSteps;
     const double a = static_cast<double>(static_cast<int64_t>(steps) - FCurStep) / static_cast<double>(steps);

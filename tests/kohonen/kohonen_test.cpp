@@ -237,6 +237,33 @@ TEST(Kohonen, AbortFromFeedbackEndsAfterTheStep) {
   EXPECT_EQ(k.CurrentStep(), 210);
 }
 
+// A handler may redimension the map or replace its data between steps; the
+// next step trains the new shape.
+TEST(Kohonen, FeedbackMayRedimensionBetweenSteps) {
+  TKohonen k;
+  TMatrix d;
+  FillObjects(d, 2, {1, 2, 3, 4, 5, 6});
+  k.SetDataMat(d);
+  k.SetNrOfTrnSteps(4);
+  k.OnFeedback = [&](TObject*, int32_t) {
+    if (k.CurrentStep() == 1) {
+      k.SetSizeX(5);
+      k.SetNumInsens(3);
+    } else if (k.CurrentStep() == 2) {
+      TMatrix e;
+      FillObjects(e, 1, {0.5});
+      k.SetDataMat(e);
+    }
+  };
+  k.Trainit();
+  EXPECT_EQ(k.CurrentStep(), 4);
+  EXPECT_EQ(k.SizeX(), 5);
+  EXPECT_EQ(k.NrOfInSens(), 1);
+  // Step 3 (a = 1/4: rate 1/16, radius 1) on zeros: winner (1, 1), window
+  // x = 1..2, both pulled by 1/16 towards 0.5.
+  EXPECT_EQ(AllWeights(k), (std::vector<double>{0.03125, 0.03125, 0, 0, 0}));
+}
+
 TEST(Kohonen, AbortFromAnotherThread) {
   TKohonen k;
   k.SetNrOfTrnSteps(1000000);
