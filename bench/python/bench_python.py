@@ -1,6 +1,6 @@
 """Speed of the Python module, side by side with SciPy, in one run.
 
-    PYTHONPATH=build/python /usr/bin/python3 bench/python/bench_python.py [--dask-gib 3] [--skip-dask]
+    PYTHONPATH=build/python /usr/bin/python3 bench/python/bench_python.py [--dask-gib 3] [--skip-dask | --only-dask]
 
 1. Per-call overhead of a scalar distribution function against scipy.stats
    (and scipy.special, SciPy's thin ufunc layer).
@@ -97,7 +97,7 @@ def dask_layers(gib):
         t0 = time.perf_counter()
         m.SaveBinary(fname)
         for t in range(1, nslots):
-            m.array += 1.0
+            m.array[...] += 1.0
             m.AppendToBinaryFile(fname)
         print(f"file {os.path.getsize(fname) / 2**30:.2f} GiB ({nslots * nl} layers) written in "
               f"{time.perf_counter() - t0:.1f} s")
@@ -120,9 +120,11 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dask-gib", type=float, default=3.0)
     ap.add_argument("--skip-dask", action="store_true")
+    ap.add_argument("--only-dask", action="store_true")
     args = ap.parse_args()
-    scalar_and_vector()
-    vector_statistics()
+    if not args.only_dask:
+        scalar_and_vector()
+        vector_statistics()
     if not args.skip_dask:
         dask_layers(args.dask_gib)
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -412,6 +413,39 @@ void BindReductions(py::module_& m) {
       py::arg("a"), py::arg("low"), py::arg("high"),
       "Number of elements with low <= value <= high; ValueError when the array is\n"
       "empty or low > high.");
+  m.def(
+      "MinMaxArray",
+      [](const py::handle& x) {
+        // A regular array is one contiguous list of values: no copy.
+        CArray a = AsCArray(x, 0, "MinMaxArray");
+        double mn = 0, mx = 0;
+        int32_t st = 0;
+        {
+          py::gil_scoped_release r;
+          st = oa::MinMaxArray(std::span<const double>(a.data(), static_cast<size_t>(a.size())), mn, mx);
+        }
+        CheckStatus(st, "MinMaxArray");
+        return py::make_tuple(mn, mx);
+      },
+      py::arg("a"),
+      "(minimum, maximum) of an array of any shape in one pass (strict comparisons\n"
+      "from the first element); ValueError when it is empty.");
+  m.def(
+      "MeanVarArray",
+      [](const py::handle& x) {
+        Nested n = ToNested(x, "MeanVarArray");
+        double mean = 0, var = 0;
+        int32_t st = 0;
+        if (n.nd == 1)
+          st = oa::MeanVarArray(n.a1, 0, Hi(n, 0), mean, var);
+        else if (n.nd == 2)
+          st = oa::MeanVarArray(n.a2, 0, 0, Hi(n, 0), Hi(n, 1), mean, var);
+        else
+          throw py::value_error("MeanVarArray: expected a 1-D or 2-D array, got " + std::to_string(n.nd) + "-D");
+        CheckStatus(st, "MeanVarArray");
+        return py::make_tuple(mean, var);
+      },
+      py::arg("a"), "(mean, sample variance with divisor m - 1; 0 for one element) of a 1-D or 2-D array.");
   m.def(
       "TraceOfArray",
       [](const py::handle& x) {

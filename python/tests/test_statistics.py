@@ -113,8 +113,12 @@ def test_array_reductions_over_one_to_four_dimensions(rng):
         assert zk.MeanArray(a) == pytest.approx(a.mean(), rel=1e-13)
         assert zk.StdDevArray(a) == pytest.approx(a.std(ddof=1), rel=1e-12)  # NumPy, divisor m - 1
         assert zk.MaxArray(a) == a.max() and zk.MinArray(a) == a.min()
+        assert zk.MinMaxArray(a) == (a.min(), a.max())
         assert zk.CountValues(a, -0.5, 0.5) == np.count_nonzero((a >= -0.5) & (a <= 0.5))
     assert zk.TraceOfArray([[1.0, 2.0], [3.0, 4.0]]) == 5.0
+    # Unlike MeanVar, the array functions give one value a variance of 0.
+    assert zk.MeanVarArray([[1.0, 2.0], [3.0, 6.0]]) == (3.0, pytest.approx(14 / 3, rel=1e-15))
+    assert zk.MeanVarArray([5.0]) == (5.0, 0.0)
     with pytest.raises(ValueError, match="status -1"):
         zk.MeanArray(np.zeros((2, 0)))
     with pytest.raises(ValueError, match="1 to 4 dimensions"):
