@@ -205,15 +205,17 @@ and .array are views without a copy; the shape is fixed from Python.)");
         }
         const py::ssize_t nc = static_cast<py::ssize_t>(data.size());
         const py::ssize_t nr = nc > 0 ? static_cast<py::ssize_t>(data[0].size()) : 0;
-        py::array_t<double> out({nr, nc});
+        // Fortran order: each of the file's columns is one contiguous copy.
+        py::array_t<double, py::array::f_style> out({nr, nc});
         double* o = out.mutable_data();
         for (py::ssize_t c = 0; c < nc; ++c)
-          for (py::ssize_t r = 0; r < nr; ++r) o[r * nc + c] = data[static_cast<size_t>(c)][static_cast<size_t>(r)];
+          std::memcpy(o + c * nr, data[static_cast<size_t>(c)].data(), static_cast<size_t>(nr) * sizeof(double));
         return out;
       },
       py::arg("fname"), py::arg("layer"), py::arg("tslot"),
       "Layer `layer` of time slot `tslot` (1-based) of a 4-D binary file as a new\n"
-      "(rows, columns) array, read straight from its place in the file.");
+      "(rows, columns) array in Fortran order, read straight from its place in\n"
+      "the file.");
 }
 
 }  // namespace zelpy
