@@ -119,11 +119,7 @@ int32_t ParseAsc(std::string_view Text, size_t& Pos, DataTableContent& C, AscLay
   if (nc > dtio::kMaxImportColumns || static_cast<int64_t>(nc) * nr > dtio::kMaxImportCells) return dtiTooLarge;
   if (nc > 0 && nr == 0 && !L.ColNames) return dtiTooLarge;
   if ((tokens > 0 && 2 * tokens - 1 > rem) || nr > rem + 1) return dtiTooLarge;
-  try {
-    C.Init(nc, nr);
-  } catch (const std::bad_alloc&) {
-    DataTableAccess::MemoryError(T);
-  }
+  DataTableAccess::Guarded(T, [&] { C.Init(nc, nr); });
   C.Comment = Zel_stringl::RemoveControlChars(comment);
   std::string name;
   if (L.ColNames) {

@@ -8,6 +8,7 @@
 
 #include "datatable/exchange_common.h"
 #include "datatable/table_access.h"
+#include "internal/dense.h"
 #include "zelnumkit/base/stringl.h"
 
 namespace Zel_datatable {
@@ -214,7 +215,7 @@ int32_t ParseCsv(std::string_view Text, char Delim, bool ColHeaders, bool RowHea
   std::vector<int32_t> rowAtts;
   std::vector<double> values;  // row by row
   std::vector<uint8_t> states;
-  try {
+  return DataTableAccess::Guarded(T, [&]() -> int32_t {
     if (ColHeaders) {
       if (scan.AtEnd()) return dtiIncomplete;
       if (!scan.Next(rec, code)) return code;
@@ -265,17 +266,13 @@ int32_t ParseCsv(std::string_view Text, char Delim, bool ColHeaders, bool RowHea
     for (size_t c = 0; c < colNames.size(); ++c) C.ColName[c] = colNames[c];
     for (size_t r = 0; r < rowNames.size(); ++r) C.RowName[r] = rowNames[r];
     for (size_t r = 0; r < rowAtts.size(); ++r) C.RowAtt[r] = rowAtts[r];
-    for (size_t r = 0; r < lines; ++r)
-      for (size_t c = 0; c < nc; ++c) {
-        C.Value[c * lines + r] = values[r * nc + c];
-        C.State[c * lines + r] = states[r * nc + c];
-      }
-  } catch (const std::bad_alloc&) {
-    DataTableAccess::MemoryError(T);
-  } catch (const std::length_error&) {
-    DataTableAccess::MemoryError(T);
-  }
-  return dtiOK;
+    // The records are the columns of an nc x lines matrix.
+    using Zel_internal::TMatView;
+    Zel_internal::Transpose(TMatView<const double>(values.data(), nc, lines), TMatView<double>(C.Value.data(), lines, nc));
+    Zel_internal::Transpose(TMatView<const uint8_t>(states.data(), nc, lines),
+                            TMatView<uint8_t>(C.State.data(), lines, nc));
+    return dtiOK;
+  });
 }
 
 }  // namespace

@@ -261,10 +261,12 @@ bool ReadXml(TDataTable& T, Source& Src, const std::string& DataID, size_t TextB
   pugi::xml_node e;
   DataTableContent c;
   try {
-    if (!Zel_internal::FindXmlElement(Src, Tag(xmlDataTableId), DataID, doc, e) || !ParseTable(e, c, TextBytes)) return false;
-  } catch (const std::bad_alloc&) {
-    DataTableAccess::MemoryError(T);
+    const bool found = DataTableAccess::Guarded(T, [&] {
+      return Zel_internal::FindXmlElement(Src, Tag(xmlDataTableId), DataID, doc, e) && ParseTable(e, c, TextBytes);
+    });
+    if (!found) return false;
   } catch (const EZELDataTableError&) {
+    // Also the errors of the scratch table ParseTable fills: they name it.
     DataTableAccess::MemoryError(T);
   }
   DataTableAccess::Commit(T, c);

@@ -63,22 +63,26 @@ struct LaneCrc {
 // ---- construction ---------------------------------------------------------------------
 
 TDataTable::TDataTable(TComponent* AOwner) : TComponent(AOwner) {
+  const auto failed = [this] { return NamePrefix() + ": failed to initialize (out of memory)"; };
+  const auto release = [this] { FOwnedMatrix.reset(); };
   try {
-    FOwnedMatrix = std::make_unique<TMatrix>(nullptr);
-    FOwnedMatrix->Resize(1, 1);
-    FOwnedMatrix->Fill(0);
-    FCState.assign(1, 0);
-    FColName.assign(1, TDTNameStr(Zel_internal::DefaultName('C', 1)));
-    FRowName.assign(1, TDTNameStr(Zel_internal::DefaultName('R', 1)));
-    FRowAtt.assign(1, 0);
-    FColAtt.assign(1, 0);
-    FVType.assign(1, TVTypeSpec{});
-  } catch (const std::bad_alloc&) {
-    FOwnedMatrix.reset();
-    throw EZELDataTableError(NamePrefix() + ": failed to initialize (out of memory)");
+    Zel_internal::GuardAlloc<EZELDataTableError>(
+        failed,
+        [&] {
+          FOwnedMatrix = std::make_unique<TMatrix>(nullptr);
+          FOwnedMatrix->Resize(1, 1);
+          FOwnedMatrix->Fill(0);
+          FCState.assign(1, 0);
+          FColName.assign(1, TDTNameStr(Zel_internal::DefaultName('C', 1)));
+          FRowName.assign(1, TDTNameStr(Zel_internal::DefaultName('R', 1)));
+          FRowAtt.assign(1, 0);
+          FColAtt.assign(1, 0);
+          FVType.assign(1, TVTypeSpec{});
+        },
+        release);
   } catch (const Zel_matrix::EZELMatrixError&) {
-    FOwnedMatrix.reset();
-    throw EZELDataTableError(NamePrefix() + ": failed to initialize (out of memory)");
+    release();
+    throw EZELDataTableError(failed());
   }
   FNumericData = FOwnedMatrix.get();
   BindMatrix(FNumericData);
@@ -93,7 +97,7 @@ TDataTable::~TDataTable() {
 
 std::string TDataTable::NamePrefix() const { return Zel_internal::ComponentPrefix(*this); }
 
-void TDataTable::MemoryError() const { throw EZELDataTableError(NamePrefix() + ": not enough memory on heap"); }
+void TDataTable::MemoryError() const { throw EZELDataTableError(Zel_internal::DataTableAccess::NoMemory(*this)); }
 
 void TDataTable::ShapeError() const {
   throw EZELDataTableError(NamePrefix() + ": numeric data no longer match the table");
@@ -147,7 +151,7 @@ void TDataTable::ResizeArrays(int32_t Nc, int32_t Nr, bool ResizeMatrix) {
   const auto nc = static_cast<size_t>(Nc), nr = static_cast<size_t>(Nr);
   const auto oc = static_cast<size_t>(FNrOfCols), orr = static_cast<size_t>(FNrOfRows);
   std::vector<uint8_t> states;
-  try {
+  Zel_internal::DataTableAccess::Guarded(*this, [&] {
     if (nr != orr) {
       states.assign(nc * nr, 0);
       const size_t keepR = std::min(nr, orr);
@@ -162,11 +166,7 @@ void TDataTable::ResizeArrays(int32_t Nc, int32_t Nr, bool ResizeMatrix) {
     FVType.reserve(nc);
     FRowName.reserve(nr);
     FRowAtt.reserve(nr);
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  } catch (const std::length_error&) {
-    MemoryError();
-  }
+  });
   if (ResizeMatrix) {
     DetachedHandler<TNotifyEvent> quiet(FNumericData->OnChange);
     try {

@@ -65,16 +65,15 @@ bool TDataTable::SortByOrder(bool Rows, int32_t Key, bool Ascending, int32_t Low
   std::vector<double> keys, tmp;
   std::vector<uint32_t> order;
   std::vector<uint8_t> tmpS;
-  try {
-    keys.resize(n);
-    order.resize(n);
-    tmp.resize(Rows ? n : n * static_cast<size_t>(spanHi - spanLo + 2));
-    tmpS.resize(tmp.size());
-    for (int32_t k = spanLo; k <= spanHi; ++k) cross.push_back(k);
-    if (Key < spanLo || Key > spanHi) cross.push_back(Key);
-  } catch (const std::bad_alloc&) {
+  if (!Zel_internal::TryAlloc([&] {
+        keys.resize(n);
+        order.resize(n);
+        tmp.resize(Rows ? n : n * static_cast<size_t>(spanHi - spanLo + 2));
+        tmpS.resize(tmp.size());
+        for (int32_t k = spanLo; k <= spanHi; ++k) cross.push_back(k);
+        if (Key < spanLo || Key > spanHi) cross.push_back(Key);
+      }))
     return false;
-  }
   const auto at = [&](int32_t line, int32_t k) { return Rows ? Ix(k, line) : Ix(line, k); };
   for (size_t i = 0; i < n; ++i) {
     keys[i] = v[at(lo + static_cast<int32_t>(i), Key)];
@@ -379,13 +378,7 @@ void TDataTable::CopyContentsFrom(const TDataTable* ExtTab) {
   if (ExtTab == nullptr || ExtTab == this) return;
   const int32_t oc = FNrOfCols, orr = FNrOfRows;
   Zel_internal::DataTableContent c;
-  try {
-    DataTableAccess::Snapshot(*ExtTab, c);
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  } catch (const std::length_error&) {
-    MemoryError();
-  }
+  DataTableAccess::Guarded(*this, [&] { DataTableAccess::Snapshot(*ExtTab, c); });
   {
     DetachedTableHandlers quiet(*this);
     Resize(c.NCols, c.NRows);
@@ -428,12 +421,10 @@ void TDataTable::CopyFrom(const TDataTable* ExtTab, int32_t SourceColLo, int32_t
       const auto br = static_cast<size_t>(SourceRowHi - SourceRowLo + 1);
       std::vector<double> vals;
       std::vector<uint8_t> sts;
-      try {
+      DataTableAccess::Guarded(*this, [&] {
         vals.reserve(bc * br);
         sts.reserve(bc * br);
-      } catch (const std::bad_alloc&) {
-        MemoryError();
-      }
+      });
       for (int32_t c = SourceColLo; c <= SourceColHi; ++c)
         for (int32_t r = SourceRowLo; r <= SourceRowHi; ++r) {
           vals.push_back(ExtTab->GetElem(c, r));
@@ -566,13 +557,7 @@ void TDataTable::Serialize(bool ColHeadsAsVar, bool IncludeColRowNumbers) {
   if (static_cast<int64_t>(n) * m > std::numeric_limits<int32_t>::max())
     throw EZELDataTableError(NamePrefix() + ": table too large to serialize");
   Zel_internal::DataTableContent prior;
-  try {
-    DataTableAccess::Snapshot(*this, prior);
-  } catch (const std::bad_alloc&) {
-    MemoryError();
-  } catch (const std::length_error&) {
-    MemoryError();
-  }
+  DataTableAccess::Guarded(*this, [&] { DataTableAccess::Snapshot(*this, prior); });
   {
     DetachedHandler<TNotifyEvent> quiet(OnChange);
     const TMScaleType scale = FindHighestMLevel(0, 0);

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "internal/errors.h"
+#include "zelnumkit/datatable/errors.h"
 #include "zelnumkit/datatable/tdatatable.h"
 
 namespace Zel_internal {
@@ -121,6 +123,14 @@ struct DataTableAccess {
   static const std::vector<Zel_datatable::TVTypeSpec>& VTypes(const TDataTable& T) { return T.FVType; }
   /// Raises T's memory error.
   [[noreturn]] static void MemoryError(const TDataTable& T) { T.MemoryError(); }
+  /// The message of T's memory error.
+  static std::string NoMemory(const TDataTable& T) { return T.NamePrefix() + ": not enough memory on heap"; }
+  /// Runs f() and returns its result; a failed allocation in it (std::bad_alloc
+  /// or std::length_error) raises T's memory error.
+  template <class F>
+  static decltype(auto) Guarded(const TDataTable& T, F&& f) {
+    return GuardAlloc<Zel_datatable::EZELDataTableError>([&T] { return NoMemory(T); }, std::forward<F>(f));
+  }
   /// Moves the whole content of T into C and leaves T empty (0 x 0); for a
   /// scratch table that is about to be destroyed.
   static void Extract(TDataTable& T, DataTableContent& C);

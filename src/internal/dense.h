@@ -298,6 +298,26 @@ void Transpose(TMatView<const T> Src, TMatView<T> Dst) {
                       [Dst](size_t i) { return Dst.Col(i); });
 }
 
+/// Mirrors the part below the diagonal of columns c0..c1-1 of the square
+/// matrix A to the places above it: A(j, k) = A(k, j) for c0 <= j < c1 and
+/// k > j. In tiles, as the transpositions; nothing else is touched.
+template <class T>
+void MirrorLower(TMatView<T> A, size_t c0, size_t c1) {
+  constexpr size_t B = kTransposeTile;
+  const size_t n = A.Rows;
+  for (size_t k0 = c0 + 1; k0 < n; k0 += B) {
+    const size_t k1 = std::min(n, k0 + B);
+    for (size_t j0 = c0; j0 < std::min(c1, k1); j0 += B) {
+      const size_t j1 = std::min(c1, j0 + B);
+      for (size_t k = k0; k < k1; ++k) {
+        T* dst = A.Col(k);
+        const size_t jEnd = std::min(j1, k);
+        for (size_t j = j0; j < jEnd; ++j) dst[j] = A(k, j);
+      }
+    }
+  }
+}
+
 /// Transposes the square matrix A in place, in tiles: off-diagonal tile
 /// pairs are swapped element by element, diagonal tiles within themselves.
 /// Each element is read and written once.

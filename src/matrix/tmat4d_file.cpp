@@ -326,14 +326,10 @@ void TMat4D::LoadBinary(const std::string& FName, int32_t TSlotStart, int32_t TS
   const int64_t count = plane * (TSlotEnd - TSlotStart + 1);
   TDoubleArray data;
   std::string id;
-  try {
+  Zel_internal::GuardAlloc<EZELMatrixError>([this] { return Prefix(*this) + ": cannot resize, memory low"; }, [&] {
     data = Zel_internal::ZeroStorage(static_cast<size_t>(count));
     id = h.ID;
-  } catch (const std::bad_alloc&) {
-    Raise(*this, ": cannot resize, memory low");
-  } catch (const std::length_error&) {
-    Raise(*this, ": cannot resize, memory low");
-  }
+  });
   PercentTicker tick(*this, static_cast<uint64_t>(count));
   ReadValues(f, (TSlotStart - 1) * plane, count, data.data(), [&](const double*, int64_t n) { tick.Count(static_cast<uint64_t>(n)); });
   f.Close();

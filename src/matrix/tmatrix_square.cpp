@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "internal/dispatch.h"
+#include "internal/dense.h"
 #include "internal/errors.h"
 #include "internal/gemm.h"
 #include "internal/progress.h"
@@ -30,15 +31,7 @@ void FinishColumns(double* res, size_t c, size_t i0, size_t w, double Norm) {
     double* col = res + (i0 + j) * c;
     for (size_t k = i0; k < c; ++k) col[k] /= Norm;
   }
-  constexpr size_t kTile = 32;
-  for (size_t k0 = i0 + 1; k0 < c; k0 += kTile) {
-    const size_t k1 = std::min(c, k0 + kTile);
-    for (size_t k = k0; k < k1; ++k) {
-      double* dst = res + k * c + i0;           // (k, i) for i in I, rows of column k
-      const size_t jEnd = std::min(w, k - i0);  // only i < k
-      for (size_t j = 0; j < jEnd; ++j) dst[j] = res[(i0 + j) * c + k];
-    }
-  }
+  Zel_internal::MirrorLower(Zel_internal::TMatView<double>(res, c, c), i0, i0 + w);
 }
 
 }  // namespace

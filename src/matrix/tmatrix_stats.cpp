@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "internal/dense.h"
 #include "internal/errors.h"
 #include "internal/histogram.h"
 #include "internal/moments.h"
@@ -529,13 +530,9 @@ int32_t TMatrix::CalcDistMat(TDistMode Mode, TMatrix& DMat) {
       }
     }
   }
-  // Diagonal 0, upper triangle from the lower one, 32 x 32 tiles at a time.
-  constexpr size_t kTile = 32;
+  // Diagonal 0, upper triangle from the lower one.
   for (size_t i = 0; i < nn; ++i) d[i * nn + i] = 0;
-  for (size_t cb = 0; cb < nn; cb += kTile)
-    for (size_t rb = 0; rb <= cb; rb += kTile)
-      for (size_t c = cb; c < std::min(cb + kTile, nn); ++c)
-        for (size_t r = rb; r < std::min(rb + kTile, c); ++r) d[c * nn + r] = d[r * nn + c];
+  Zel_internal::MirrorLower(Zel_internal::TMatView<double>(d, nn, nn), 0, nn);
   if (!own.empty()) {
     // The matrix may have been resized by a handler: write what still fits.
     const size_t nc = std::min(nn, static_cast<size_t>(DMat.FNCol));

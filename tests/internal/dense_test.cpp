@@ -185,4 +185,25 @@ TEST(DenseTranspose, OutOfPlaceAndInPlaceAcrossTiles) {
   }
 }
 
+TEST(DenseTranspose, MirrorLowerCopiesOnlyTheNamedColumnsBelowTheDiagonal) {
+  // A(j, k) = A(k, j) for c0 <= j < c1, k > j; every other cell keeps i*1000+j.
+  const struct {
+    size_t n, c0, c1;
+  } cases[] = {{1, 0, 1}, {5, 0, 5}, {5, 1, 3}, {70, 0, 70}, {70, 20, 45}, {70, 69, 70}};
+  for (const auto& cs : cases) {
+    Stored<double> a(cs.n, cs.n);
+    for (size_t j = 0; j < cs.n; ++j)
+      for (size_t i = 0; i < cs.n; ++i) a(i, j) = static_cast<double>(i * 1000 + j);
+    Zel_internal::MirrorLower(a.View(), cs.c0, cs.c1);
+    size_t bad = 0;
+    for (size_t j = 0; j < cs.n; ++j)
+      for (size_t i = 0; i < cs.n; ++i) {
+        const bool mirrored = i >= cs.c0 && i < cs.c1 && j > i;
+        bad += a(i, j) == static_cast<double>(mirrored ? j * 1000 + i : i * 1000 + j) ? 0 : 1;
+      }
+    EXPECT_EQ(bad, 0u) << cs.n << " " << cs.c0 << ".." << cs.c1;
+    for (size_t j = 0; j < cs.n; ++j) ASSERT_TRUE(std::isnan(a(cs.n, j)));  // padding untouched
+  }
+}
+
 }  // namespace
