@@ -11,23 +11,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_data.h"
 #include "zelnumkit/zelnumkit.h"
 
 namespace {
 
+using zel_bench::RandomData;
+using zel_bench::Fill;
+
 constexpr size_t kN = 1000000;
-
-std::vector<double> RandomData(size_t n, uint64_t seed) {
-  zel::RandSeed(seed);
-  std::vector<double> v(n);
-  for (auto& x : v) x = zel::Random();
-  return v;
-}
-
-void Fill(zel::TVector& v, const std::vector<double>& x) {
-  v.Resize(static_cast<int32_t>(x.size()));
-  v.CopyFromArray(x, 1);
-}
 
 // ---- moving median, W = 25 ----------------------------------------------------
 

@@ -10,18 +10,14 @@
 #include <zlib.h>
 #endif
 
+#include "bench_data.h"
 #include "zelnumkit/zelnumkit.h"
 
 namespace {
 
-constexpr int32_t kN = 1 << 20;
+using zel_bench::RandomData;
 
-std::vector<double> RandomData(size_t n, uint64_t seed) {
-  zel::RandSeed(seed);
-  std::vector<double> v(n);
-  for (auto& x : v) x = zel::Random();
-  return v;
-}
+constexpr int32_t kN = 1 << 20;
 
 void BM_SetVal_NoHandler(benchmark::State& st) {
   zel::TVector v;
