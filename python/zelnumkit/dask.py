@@ -40,6 +40,13 @@ def _header(fname):
     return h["ntslots"], h["nlayers"], h["nrows"], h["ncols"]
 
 
+def _file_token(fname):
+    # Task names follow the file's identity and version: a rewritten file
+    # is never answered from results of the old one.
+    st = os.stat(fname)
+    return os.path.abspath(fname), st.st_size, st.st_mtime_ns
+
+
 def _read_block(fname, layers_per_chunk, nlayers, block_id=None):
     t, lb = block_id[0], block_id[1]
     first = lb * layers_per_chunk
@@ -55,11 +62,10 @@ def layer_array(fname, layers_per_chunk=1):
     if layers_per_chunk < 1:
         raise ValueError("layer_array: layers_per_chunk must be at least 1")
     nt, nl, nr, nc = _header(fname)
-    st = os.stat(fname)
     lchunks = [layers_per_chunk] * (nl // layers_per_chunk)
     if nl % layers_per_chunk:
         lchunks.append(nl % layers_per_chunk)
-    name = "zelnumkit-layers-" + tokenize(os.path.abspath(fname), st.st_size, st.st_mtime_ns, layers_per_chunk)
+    name = "zelnumkit-layers-" + tokenize(_file_token(fname), layers_per_chunk)
     return da.map_blocks(
         _read_block,
         fname,
@@ -70,6 +76,10 @@ def layer_array(fname, layers_per_chunk=1):
         dtype=np.float64,
         meta=np.empty((0, 0, 0, 0)),
     )
+
+
+def _read_moments(fname, layers_per_chunk, nlayers, block_id):
+    return _chunk_moments(_read_block(fname, layers_per_chunk, nlayers, block_id=block_id))
 
 
 def _chunk_moments(block):
@@ -136,8 +146,17 @@ def layer_stats(fname, layers_per_chunk=1, split_every=8, compute=True):
     returned instead of the result."""
     if split_every < 2:
         raise ValueError("layer_stats: split_every must be at least 2")
-    arr = layer_array(fname, layers_per_chunk)
-    parts = [dask.delayed(_chunk_moments)(b) for b in arr.to_delayed().ravel()]
+    if layers_per_chunk < 1:
+        raise ValueError("layer_stats: layers_per_chunk must be at least 1")
+    nt, nl, _, _ = _header(fname)
+    # One task per chunk reads it and reduces it at once (the chunks of
+    # layer_array): the raw layers never wait in a worker's memory.
+    name = "zelnumkit-moments-" + tokenize(_file_token(fname), layers_per_chunk)
+    parts = [
+        dask.delayed(_read_moments, pure=True)(fname, layers_per_chunk, nl, (t, lb), dask_key_name="%s-%d-%d" % (name, t, lb))
+        for t in range(nt)
+        for lb in range(-(-nl // layers_per_chunk))
+    ]
     while len(parts) > 1:
         parts = [
             dask.delayed(_merge_all)(*parts[i : i + split_every]) if len(parts[i : i + split_every]) > 1 else parts[i]
