@@ -170,12 +170,39 @@ void BindVectorStatistics(py::module_& m) {
 // size 1, run in a plain loop without the GIL, split over the processors
 // for large arrays (the distribution functions keep no state). Other
 // broadcasting patterns go through pybind11's general vectorize.
+// Integer parameters are 32-bit: a value outside that range (or a float
+// beyond it) is refused instead of wrapping around.
+template <class A>
+void CheckRange(const py::object& o, const char* Name) {
+  if constexpr (std::is_integral_v<A>) {
+    auto refuse = [Name] {
+      throw py::value_error(std::string(Name) + ": integer argument outside the 32-bit range");
+    };
+    if (PyLong_Check(o.ptr())) {
+      int overflow = 0;
+      const long long v = PyLong_AsLongLongAndOverflow(o.ptr(), &overflow);
+      if (overflow != 0 || v < INT32_MIN || v > INT32_MAX) refuse();
+      return;
+    }
+    auto w = py::array_t<double, py::array::forcecast>::ensure(o);
+    if (!w) {
+      PyErr_Clear();
+      return;
+    }
+    const double* p = w.data();
+    for (py::ssize_t i = 0; i < w.size(); ++i)
+      if (!(p[i] > INT32_MIN - 1.0 && p[i] < INT32_MAX + 1.0)) refuse();
+  }
+}
+
 template <class R, class... A>
 struct Elementwise {
   R (*F)(A...) noexcept;
+  const char* Name;
 
   template <size_t... I>
   py::object Call(std::index_sequence<I...>, const std::array<py::object, sizeof...(A)>& in) const {
+    (CheckRange<A>(in[I], Name), ...);
     // Python numbers of the parameter's kind (an int for an integer one)
     // call the function directly.
     const bool plain = ((PyLong_Check(in[I].ptr()) || (std::is_floating_point_v<A> && PyFloat_Check(in[I].ptr()))) && ...);
@@ -234,7 +261,7 @@ struct Elementwise {
 
 template <class R, class... A>
 void DefElementwise(py::module_& m, const char* Name, R (*F)(A...) noexcept, const char* Doc, auto... Names) {
-  auto e = Elementwise<R, A...>{F};
+  auto e = Elementwise<R, A...>{F, Name};
   m.def(
       Name, [e](std::conditional_t<true, py::object, A>... in) { return e(std::move(in)...); }, Names..., Doc);
 }

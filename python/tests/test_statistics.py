@@ -138,3 +138,7 @@ def test_elementwise_calls_agree_across_their_paths():
     assert zk.tDistriQuantile(p, df).tolist() == [[zk.tDistriQuantile(0.9, int(d)) for d in r] for r in df]
     col = zk.FDistriIntegral(np.array([[1.0], [2.0]]), np.array([1, 2, 3]), 4)
     assert col.shape == (2, 3) and col[1, 2] == zk.FDistriIntegral(2.0, 3, 4)
+    # Degrees of freedom are 32-bit integers: larger ones are refused, not wrapped.
+    for df in (2**40, np.array([3, 2**33]), 2.0**33):
+        with pytest.raises(ValueError, match="tDistriIntegral: integer argument outside the 32-bit range"):
+            zk.tDistriIntegral(1.0, df)
