@@ -1,5 +1,6 @@
-// TMat4D as a Python class (a NumPy view of shape (time slots, layers, rows,
-// columns)), its binary file and the per-pixel statistics over layers.
+// TMat3D and TMat4D as Python classes (NumPy views of shape (rows, columns,
+// layers) and (time slots, layers, rows, columns)), the 4-D binary file and
+// the per-pixel statistics over layers.
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "common.h"
+#include "zelnumkit/matrix/tmat3d.h"
 #include "zelnumkit/matrix/tmat4d.h"
 #include "zelnumkit/matrix/tmatrix.h"
 
@@ -16,6 +18,7 @@ namespace zelpy {
 
 namespace {
 
+using Zel_matrix::TMat3D;
 using Zel_matrix::TMat4D;
 using Zel_matrix::TMatrix;
 
@@ -60,9 +63,79 @@ py::array_t<double> OfLayers(const TMat4D& a, LayerStat f, int32_t lz, int32_t h
   return MatrixToArray(dest);
 }
 
+// TMat3D keeps the layer fastest and the column slowest; NumPy sees it as
+// (rows, columns, layers), so a[r, c, :] are the layers of one pixel.
+std::array<py::ssize_t, 3> Strides3(const TMat3D& a) {
+  const py::ssize_t d = sizeof(double);
+  return {d * a.NrOfLayers(), d * a.NrOfLayers() * a.NrOfRows(), d};
+}
+
+py::array View3(py::object self) {
+  TMat3D& a = self.cast<TMat3D&>();
+  const std::array<py::ssize_t, 3> sh{a.NrOfRows(), a.NrOfColumns(), a.NrOfLayers()};
+  return py::array_t<double>(sh, Strides3(a), const_cast<double*>(a.Data()), self);
+}
+
+void BindMat3D(py::module_& m) {
+  py::class_<TMat3D>(m, "TMat3D", py::buffer_protocol(), R"(
+A 3-D array of float64 (the library's TMat3D), seen from NumPy as an array of
+shape (rows, columns, layers): a[r, c, l] is the library's element
+(c + 1, r + 1, l + 1) and a[r, c, :], one pixel's layers, is contiguous.
+numpy.asarray and .array are views without a copy; the shape is fixed from
+Python.)")
+      .def(py::init([](const py::handle& data) {
+             CArray a = AsCArray(data, 3, "TMat3D");
+             // Storage order: column, then row, then layer fastest.
+             CArray s = AsCArray(a.attr("transpose")(1, 0, 2), 3, "TMat3D");
+             auto r = std::make_unique<TMat3D>();
+             r->Resize(Dim(a.shape(1), "TMat3D"), Dim(a.shape(0), "TMat3D"), Dim(a.shape(2), "TMat3D"));
+             std::memcpy(const_cast<double*>(r->Data()), s.data(), static_cast<size_t>(s.size()) * sizeof(double));
+             return r;
+           }),
+           py::arg("data"), "An array holding a copy of the 3-D array data (rows, columns, layers).")
+      .def_static(
+          "zeros",
+          [](py::ssize_t nr, py::ssize_t nc, py::ssize_t nl) {
+            auto r = std::make_unique<TMat3D>();
+            r->Resize(Dim(nc, "TMat3D.zeros"), Dim(nr, "TMat3D.zeros"), Dim(nl, "TMat3D.zeros"));
+            return r;
+          },
+          py::arg("nrows"), py::arg("ncols"), py::arg("nlayers"), "An array of zeros.")
+      .def_buffer([](TMat3D& a) {
+        const auto st = Strides3(a);
+        return py::buffer_info(const_cast<double*>(a.Data()), sizeof(double), py::format_descriptor<double>::format(),
+                               3, {a.NrOfRows(), a.NrOfColumns(), a.NrOfLayers()}, {st[0], st[1], st[2]});
+      })
+      .def_property_readonly("array", &View3, "The elements as a NumPy view (no copy), shape (rows, columns, layers).")
+      .def_property_readonly("shape",
+                             [](const TMat3D& a) { return py::make_tuple(a.NrOfRows(), a.NrOfColumns(), a.NrOfLayers()); })
+      .def_property("Name", &TMat3D::Name, &TMat3D::SetName, "Component name (used in error messages).")
+      .def(
+          "MinMax",
+          [](const TMat3D& a) {
+            double mn = 0, mx = 0;
+            {
+              LongCall call;
+              a.MinMax(0, 0, 0, 0, 0, 0, mn, mx);
+              call.Finish();
+            }
+            return py::make_tuple(mn, mx);
+          },
+          "(minimum, maximum) of all elements, NaNs skipped.")
+      .def(
+          "Percentile",
+          [](const TMat3D& a, double prob) {
+            py::gil_scoped_release r;
+            return a.Percentile(prob, 0, 0, 0, 0, 0, 0);
+          },
+          py::arg("prob"), "The prob percentile of all elements by position (no interpolation).")
+      .def("CRCofData", &TMat3D::CRCofData);
+}
+
 }  // namespace
 
 void BindMat4D(py::module_& m) {
+  BindMat3D(m);
   auto cls = py::class_<TMat4D>(m, "TMat4D", py::buffer_protocol(), R"(
 A 4-D array of float64 (the library's TMat4D), seen from NumPy as an array of
 shape (time slots, layers, rows, columns) in C order, which is the library's

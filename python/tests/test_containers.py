@@ -1,4 +1,4 @@
-"""TVector, TMatrix and TMat4D: storage shared with NumPy, layout, argument checks."""
+"""TVector, TMatrix, TMat3D and TMat4D: storage shared with NumPy, layout, argument checks."""
 
 import gc
 
@@ -64,3 +64,20 @@ def test_other_dtypes_and_layouts_are_converted():
     for a in (ints, strided, ints.T.copy().T, ints.tolist()):
         assert np.array_equal(zk.TMatrix(a).array, np.asarray(a, dtype=float))
     assert zk.MeanVar(np.arange(10.0)[::3]) == zk.MeanVar([0.0, 3.0, 6.0, 9.0])
+
+
+def test_views_follow_the_library_element_order(rng):
+    # The fingerprints take the elements in the library's documented orders
+    # (matrix: column by column; 3-D and 4-D: column outermost, then row,
+    # layer, time slot), so equal fingerprints of a vector holding the
+    # NumPy array in that order show that a[r, c] is element (c + 1, r + 1),
+    # a3[r, c, l] element (c + 1, r + 1, l + 1) and a4[t, l, r, c] element
+    # (c + 1, r + 1, l + 1, t + 1).
+    a2 = rng.normal(size=(3, 4))
+    assert zk.TMatrix(a2).CRCofData() == zk.TVector(a2.T.ravel()).CRCofData()
+    a3 = rng.normal(size=(3, 4, 5))
+    m3 = zk.TMat3D(a3)
+    assert np.array_equal(m3.array, a3) and m3.shape == (3, 4, 5)
+    assert m3.CRCofData() == zk.TVector(a3.transpose(1, 0, 2).ravel()).CRCofData()
+    a4 = rng.normal(size=(2, 3, 4, 5))
+    assert zk.TMat4D(a4).CRCofData() == zk.TVector(a4.transpose(3, 2, 1, 0).ravel()).CRCofData()
