@@ -7,3 +7,4 @@
 #include "zelnumkit/statis/errors.h"
 #include "zelnumkit/statis/randgen.h"
 #include "zelnumkit/statis/crossval.h"
+#include "zelnumkit/statis/hyptest.h"

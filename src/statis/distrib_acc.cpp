@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "internal/special_functions.h"
+#include "statis/hyptest_internal.h"
 #include "zelnumkit/statis/distrib.h"
 
 namespace Zel_statis {
@@ -183,6 +184,24 @@ double chi2DistriQuantile(double p, int32_t df) noexcept {
 }
 
 // ---- Fisher's F -------------------------------------------------------------
+
+// Upper tails for real degrees of freedom (Welch's t-test, analysis of
+// variance): the same beta points as the integer forms, the tail taken from
+// the complementary ratio directly.
+double TUpperTail(double t, double df) noexcept {
+  if (std::isnan(t) || !(df > 0)) return kNaN;
+  if (t == 0) return 0.5;
+  if (std::isinf(t)) return t > 0 ? 0 : 1;
+  const TTails r = TTailAndCentre(std::fabs(t), df, nullptr);
+  return t > 0 ? r.p : 0.5 + r.q;
+}
+
+double FUpperTail(double f, double df1, double df2) noexcept {
+  if (std::isnan(f) || !(df1 > 0) || !(df2 > 0)) return kNaN;
+  if (f <= 0) return 1;
+  if (std::isinf(f)) return 0;
+  return Zel_internal::BetaPQ(0.5 * df1, 0.5 * df2, FPoint(f, df1, df2)).q;
+}
 
 double FDistriIntegral(double f, int32_t df1, int32_t df2) noexcept {
   if (std::isnan(f) || df1 <= 0 || df2 <= 0) return kNaN;
