@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "internal/errors.h"
@@ -27,23 +28,29 @@ using Zel_vector::TVector;
 // extent comes from binary searches on the sorted data: O(n log n).
 //
 // The estimate f(t) = 1/(n sqrt(2 pi)) sum_i exp(-((t - x_i)/g_i)^2/2)/g_i,
-// g_i = Scale b_i, is summed in sorted order over the values whose term does
-// not underflow: beyond |t - x_i| > 38.7 g_max every term is exactly 0
-// (exp(-748.8) underflows), so a window found by binary search on x bounds
-// the work per grid point.
-void EstimateProbDensity(TVector& Data, TVector& Density, double Low, double High, double Scale, double Radius,
+// g_i = Scale b_i, is summed in sorted order. A term with
+// |t - x_i| > 38.7 g_i is exactly 0 (exp(-748.8) underflows), so blocks of
+// 64 sorted values whose spans x_i +- 38.7 g_i all miss t are skipped: the
+// sum is the one over every value, bit for bit, at a fraction of the work.
+namespace {
+
+void EstimateProbDensityImpl(TVector& Data, TVector& Density, double Low, double High, double Scale, double Radius,
                          int32_t NumSteps, int32_t& IxMin, int32_t& IxMax, const TDensityProgressProc& Progress) {
   IxMin = IxMax = 0;
   NumSteps = std::clamp(NumSteps, 10, 10000);
   if (!(Scale > 0)) Scale = 1;
   const int32_t n = Data.NrOfElem();
   if (n < 1) return;
+  // Work storage first: a failed allocation leaves Data unsorted.
+  constexpr size_t kBlock = 64;
+  const size_t nb = (static_cast<size_t>(n) + kBlock - 1) / kBlock;
+  std::vector<double> width(static_cast<size_t>(n)), spanLo(nb), spanHi(nb);
+  std::vector<double> dens(static_cast<size_t>(NumSteps) + 1);
   Data.SortElems(true, 0, 0);
   const double* x = Data.Data();
   const double R = Radius;
   const double total = static_cast<double>(NumSteps) + n;
 
-  std::vector<double> width(static_cast<size_t>(n));
   auto xs = [x](int32_t j) { return x[j - 1]; };  // 1-based
   for (int32_t i = 1; i <= n; ++i) {
     const double xi = xs(i);
@@ -83,23 +90,29 @@ void EstimateProbDensity(TVector& Data, TVector& Density, double Low, double Hig
     if (Progress) Progress(nullptr, i, 100.0 * i / total);
   }
 
-  const double gmax = *std::max_element(width.begin(), width.end());
+  // Blocks of consecutive values with the span outside which all their
+  // terms are 0.
   constexpr double kUnderflowSpan = 38.7;  // exp(-38.7^2/2) = exp(-748.8) == 0
-  const double reach = kUnderflowSpan * gmax;
+  for (size_t b = 0; b < nb; ++b) {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (size_t i = b * kBlock; i < std::min((b + 1) * kBlock, static_cast<size_t>(n)); ++i) {
+      lo = std::min(lo, x[i] - kUnderflowSpan * width[i]);
+      hi = std::max(hi, x[i] + kUnderflowSpan * width[i]);
+    }
+    spanLo[b] = lo;
+    spanHi[b] = hi;
+  }
   const double coef = Zel_univconst::uc_sqrt2pitom1 / n;
   const double step = (High - Low) / NumSteps;
-  std::vector<double> dens(static_cast<size_t>(NumSteps) + 1);
   for (int32_t s = 0; s <= NumSteps; ++s) {
     const double t = Low + s * step;
-    size_t lo = 0, hi = static_cast<size_t>(n);
-    if (std::isfinite(reach)) {
-      lo = static_cast<size_t>(std::lower_bound(x, x + n, t - reach) - x);
-      hi = static_cast<size_t>(std::upper_bound(x, x + n, t + reach) - x);
-    }
     double acc = 0;
-    for (size_t i = lo; i < hi; ++i) {
-      const double u = (t - x[i]) / width[i];
-      acc += std::exp(-0.5 * u * u) / width[i];
+    for (size_t b = 0; b < nb; ++b) {
+      if (!(t >= spanLo[b] && t <= spanHi[b])) continue;
+      for (size_t i = b * kBlock; i < std::min((b + 1) * kBlock, static_cast<size_t>(n)); ++i) {
+        const double u = (t - x[i]) / width[i];
+        acc += std::exp(-0.5 * u * u) / width[i];
+      }
     }
     dens[static_cast<size_t>(s)] = coef * acc;
     if (Progress) Progress(nullptr, n + s, 100.0 * (n + s) / total);
@@ -111,6 +124,15 @@ void EstimateProbDensity(TVector& Data, TVector& Density, double Low, double Hig
   }
   Density.SetVecSize(NumSteps + 1);
   Zel_internal::VectorAccess::Store(Density, dens.data(), dens.size());
+}
+
+}  // namespace
+
+void EstimateProbDensity(TVector& Data, TVector& Density, double Low, double High, double Scale, double Radius,
+                         int32_t NumSteps, int32_t& IxMin, int32_t& IxMax, const TDensityProgressProc& Progress) {
+  Zel_internal::GuardAlloc<EZELStatisError>("EstimateProbDensity: not enough memory on heap", [&] {
+    EstimateProbDensityImpl(Data, Density, Low, High, Scale, Radius, NumSteps, IxMin, IxMax, Progress);
+  });
 }
 
 }  // namespace Zel_statis

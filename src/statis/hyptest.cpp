@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "internal/errors.h"
@@ -255,7 +256,10 @@ double KSQuantile(int32_t n, TSignifLevel Level) {
 // cancels nothing): SSwithin = sum_g sum (x - mean_g)^2,
 // SSbetween = sum_g n_g (mean_g - mean)^2, SStotal = sum (x - mean)^2.
 // p = P(F(k - 1, N - k) > F), the upper tail formed directly.
-double Anova1F(const TVector& Data, const TIntVector& Groups, double& SSbetween, double& SSwithin, double& SStotal,
+namespace {
+
+double Anova1FImpl(const TVector& Data, const TIntVector& Groups, double& SSbetween, double& SSwithin,
+                   double& SStotal,
                int32_t& dfBetween, int32_t& dfWithin, int32_t& dfTotal, double& F) {
   SSbetween = SSwithin = SStotal = F = 0;
   dfBetween = dfWithin = dfTotal = 0;
@@ -268,13 +272,14 @@ double Anova1F(const TVector& Data, const TIntVector& Groups, double& SSbetween,
   };
   const int32_t N = Data.NrOfElem();
   std::vector<TGroup> groups;
+  std::unordered_map<int32_t, size_t> index;
   std::vector<int32_t> member(static_cast<size_t>(N));
   for (int32_t i = 1; i <= N; ++i) {
     const int32_t code = Groups.GetVal(i);
     const double x = Data.GetVal(i);
-    size_t g = 0;
-    while (g < groups.size() && groups[g].Code != code) ++g;
-    if (g == groups.size()) groups.push_back({code, x, 0, 0, 0});
+    const auto [it, added] = index.try_emplace(code, groups.size());
+    const size_t g = it->second;
+    if (added) groups.push_back({code, x, 0, 0, 0});
     groups[g].SumDev += x - groups[g].Shift;
     ++groups[g].Count;
     member[static_cast<size_t>(i - 1)] = static_cast<int32_t>(g);
@@ -316,6 +321,17 @@ double Anova1F(const TVector& Data, const TIntVector& Groups, double& SSbetween,
   }
   F = 0;
   return -3;
+}
+
+}  // namespace
+
+double Anova1F(const TVector& Data, const TIntVector& Groups, double& SSbetween, double& SSwithin, double& SStotal,
+               int32_t& dfBetween, int32_t& dfWithin, int32_t& dfTotal, double& F) {
+  return Zel_internal::GuardAlloc<EZELStatisError>("Anova1F: not enough memory on heap",
+                                                 [&] {
+                                                   return Anova1FImpl(Data, Groups, SSbetween, SSwithin, SStotal,
+                                                                      dfBetween, dfWithin, dfTotal, F);
+                                                 });
 }
 
 // ---- percentile ------------------------------------------------------------------

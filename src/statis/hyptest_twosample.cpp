@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/errors.h"
 #include "internal/moments.h"
 #include "internal/special_functions.h"
 #include "statis/hyptest_internal.h"
@@ -40,7 +41,9 @@ double TPValue(double t, double df, bool TwoSided) {
 // degrees of freedom; pooled, s^2 = ((n1 - 1) s1^2 + (n2 - 1) s2^2)/(n1 +
 // n2 - 2), SE = s sqrt(1/n1 + 1/n2); Welch, SE^2 = s1^2/n1 + s2^2/n2 and
 // df = SE^4/((s1^2/n1)^2/(n1 - 1) + (s2^2/n2)^2/(n2 - 1)) (Satterthwaite).
-double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVersion Version, bool TwoSided,
+namespace {
+
+double Perform2SampleTTestImpl(const TVector& Data1, const TVector& Data2, TtTestVersion Version, bool TwoSided,
                            double& Mean1, double& Mean2, double& Var1, double& Var2, double& t, double& df,
                            double& StdErr, int32_t& NumObs) {
   Mean1 = Mean2 = Var1 = Var2 = t = df = StdErr = 0;
@@ -80,6 +83,19 @@ double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVer
   return TPValue(t, df, TwoSided);
 }
 
+}  // namespace
+
+double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVersion Version, bool TwoSided,
+                           double& Mean1, double& Mean2, double& Var1, double& Var2, double& t, double& df,
+                           double& StdErr, int32_t& NumObs) {
+  return Zel_internal::GuardAlloc<EZELStatisError>("Perform2SampleTTest: not enough memory on heap",
+                                                 [&] {
+                                                   return Perform2SampleTTestImpl(Data1, Data2, Version, TwoSided,
+                                                                                  Mean1, Mean2, Var1, Var2, t, df,
+                                                                                  StdErr, NumObs);
+                                                 });
+}
+
 double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVersion Version, bool TwoSided) {
   double m1 = 0, m2 = 0, v1 = 0, v2 = 0, t = 0, df = 0, se = 0;
   int32_t n = 0;
@@ -94,7 +110,9 @@ double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVer
 // sigma^2 = n1 n2/12 ((N + 1) - sum (t^3 - t)/(N (N - 1))) over the tie
 // groups t and the continuity correction c = 1/2 towards the centre
 // (Hollander and Wolfe, Nonparametric Statistical Methods, 1999, 4.1).
-double PerformMannWhitneyUTest(const TVector& Data1, const TVector& Data2, bool TwoSided, double& U) {
+namespace {
+
+double PerformMannWhitneyUTestImpl(const TVector& Data1, const TVector& Data2, bool TwoSided, double& U) {
   U = 0;
   const int32_t n1 = Data1.NrOfElem(), n2 = Data2.NrOfElem();
   if (n1 < 1 || n2 < 1) return -1;
@@ -135,6 +153,13 @@ double PerformMannWhitneyUTest(const TVector& Data1, const TVector& Data2, bool 
   const Zel_internal::TTails tails = Zel_internal::NormalPQ(z);
   if (!TwoSided) return tails.q;
   return std::min(2 * std::min(tails.p, tails.q), 1.0);
+}
+
+}  // namespace
+
+double PerformMannWhitneyUTest(const TVector& Data1, const TVector& Data2, bool TwoSided, double& U) {
+  return Zel_internal::GuardAlloc<EZELStatisError>("PerformMannWhitneyUTest: not enough memory on heap",
+                                                 [&] { return PerformMannWhitneyUTestImpl(Data1, Data2, TwoSided, U); });
 }
 
 // ---- Shapiro-Wilk -----------------------------------------------------------
@@ -190,7 +215,9 @@ double ShapiroWilkTail(double w1, int32_t n, bool Upper) {
 
 }  // namespace
 
-int32_t ShapiroWilkTest(const TVector& Data, int32_t NumData, double& W, double& p) {
+namespace {
+
+int32_t ShapiroWilkTestImpl(const TVector& Data, int32_t NumData, double& W, double& p) {
   W = p = 0;
   if (NumData > Data.NrOfElem()) return -4;
   const int32_t n = NumData > 0 ? NumData : Data.NrOfElem();
@@ -250,6 +277,13 @@ int32_t ShapiroWilkTest(const TVector& Data, int32_t NumData, double& W, double&
   W = 1 - w1;
   p = ShapiroWilkTail(w1, n, false);
   return 0;
+}
+
+}  // namespace
+
+int32_t ShapiroWilkTest(const TVector& Data, int32_t NumData, double& W, double& p) {
+  return Zel_internal::GuardAlloc<EZELStatisError>("ShapiroWilkTest: not enough memory on heap",
+                                                 [&] { return ShapiroWilkTestImpl(Data, NumData, W, p); });
 }
 
 double ShapiroWilkIntegral(double W, int32_t n, int32_t UpperTail) {

@@ -417,4 +417,19 @@ TEST(EstimateProbDensity, WidthsFromNonPositiveRadiusOrScale) {
   }
 }
 
+TEST(EstimateProbDensity, AllocationFailureLeavesDataAndDensity) {
+  TVector data, dens;
+  data.SetVecSize(200000);  // widths of 1.6 MB
+  for (int32_t i = 1; i <= 200000; ++i) data.SetVal(i, -i);
+  dens.SetVecSize(3);
+  int32_t ixMin = 0, ixMax = 0;
+  {
+    zel_test::FailAllocationsFrom fail(1 << 20);
+    ExpectStatisError([&] { EstimateProbDensity(data, dens, 0, 1, 1, 1, 10, ixMin, ixMax); },
+                      "EstimateProbDensity: not enough memory on heap");
+  }
+  EXPECT_EQ(data(1), -1);
+  EXPECT_EQ(dens.NrOfElem(), 3);
+}
+
 }  // namespace

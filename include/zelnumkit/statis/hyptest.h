@@ -154,7 +154,8 @@ ZEL_EXPORT int32_t WilcoxonSRCriticalValue(int32_t n, int32_t LevelIx);
 /// k - 1, N - k, N - 1; F = MSbetween/MSwithin. Returns the upper-tail p of F
 /// with (k - 1, N - k) degrees of freedom. When MSwithin is 0: F = uc_MaxReal
 /// and the result 0 if MSbetween is not 0, else F = 0 and the result -3.
-/// -1 for k <= 1 and -2 for k >= N (outputs then 0).
+/// -1 for k <= 1 and -2 for k >= N (outputs then 0). Throws EZELStatisError
+/// "Anova1F: not enough memory on heap" when its work storage fails.
 ZEL_EXPORT double Anova1F(const Zel_vector::TVector& Data, const Zel_vector::TIntVector& Groups,
                           double& SSbetween, double& SSwithin, double& SStotal, int32_t& dfBetween,
                           int32_t& dfWithin, int32_t& dfTotal, double& F);
@@ -206,7 +207,9 @@ ZEL_EXPORT bool RunsTestSerial(const Zel_vector::TVector& Data, double& p);
 /// numbers of the first largest and first smallest density. Progress, if
 /// given, is called with a null Sender after each value (position i) and
 /// after each grid point (position n + s), with the position's percentage
-/// of n + NumSteps. Nothing for an empty Data (Density unchanged, indices 0).
+/// of n + NumSteps. Throws EZELStatisError "EstimateProbDensity: not enough
+/// memory on heap" (Data then unsorted, Density unchanged) when the work
+/// storage cannot be allocated.
 ZEL_EXPORT void EstimateProbDensity(Zel_vector::TVector& Data, Zel_vector::TVector& Density, double Low, double High,
                                     double Scale, double Radius, int32_t NumSteps, int32_t& IxMin, int32_t& IxMax,
                                     const TDensityProgressProc& Progress = nullptr);
@@ -223,7 +226,9 @@ ZEL_EXPORT void EstimateProbDensity(Zel_vector::TVector& Data, Zel_vector::TVect
 /// NumObs is the number of pairs (paired) or n1 + n2. Negative results:
 /// -1 when a sample (or the pairs) has fewer than 2 values, -2 when paired
 /// samples differ in size, -3 when the standard error is 0 (constant data);
-/// the outputs that could be formed are set, the others 0.
+/// the outputs that could be formed are set, the others 0. Throws
+/// EZELStatisError "Perform2SampleTTest: not enough memory on heap" when the
+/// differences of a paired test cannot be stored.
 ZEL_EXPORT double Perform2SampleTTest(const Zel_vector::TVector& Data1, const Zel_vector::TVector& Data2,
                                       TtTestVersion Version, bool TwoSided, double& Mean1, double& Mean2,
                                       double& Var1, double& Var2, double& t, double& df, double& StdErr,
@@ -240,7 +245,9 @@ ZEL_EXPORT double Perform2SampleTTest(const Zel_vector::TVector& Data1, const Ze
 /// the normal approximation with the tie correction of the variance and a
 /// continuity correction of 1/2. Returns the p-value, two-sided when
 /// TwoSided (twice the smaller tail, at most 1), else for the alternative
-/// that Data1 tends to be larger. -1 (U = 0) when a sample is empty.
+/// that Data1 tends to be larger. -1 (U = 0) when a sample is empty. Throws
+/// EZELStatisError "PerformMannWhitneyUTest: not enough memory on heap" when
+/// the pooled sample cannot be stored.
 ZEL_EXPORT double PerformMannWhitneyUTest(const Zel_vector::TVector& Data1, const Zel_vector::TVector& Data2,
                                           bool TwoSided, double& U);
 
@@ -249,7 +256,9 @@ ZEL_EXPORT double PerformMannWhitneyUTest(const Zel_vector::TVector& Data1, cons
 /// W from the approximated normal-scores coefficients, p from the normalising
 /// transformations (exact for n = 3). Data is not changed. Returns 0, or -1
 /// for fewer than 3 values, -2 for more than 5000, -3 when all values are
-/// equal, -4 when NumData exceeds NrOfElem (W and p are 0 then).
+/// equal, -4 when NumData exceeds NrOfElem (W and p are 0 then). Throws
+/// EZELStatisError "ShapiroWilkTest: not enough memory on heap" when its
+/// sorted copy cannot be allocated.
 ZEL_EXPORT int32_t ShapiroWilkTest(const Zel_vector::TVector& Data, int32_t NumData, double& W, double& p);
 
 /// Distribution of the Shapiro-Wilk statistic of n values (AS R94's
