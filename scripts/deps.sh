@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs when they are missing.
-#   scripts/deps.sh build|test|bench|fuzz|python ...
+#   scripts/deps.sh build|test|bench|fuzz|python|format ...
 # Uses apt-get (through sudo when not root). Does nothing when all is there.
 set -euo pipefail
 
@@ -15,6 +15,7 @@ for group in "$@"; do
     fuzz)  want+=(clang libclang-rt-14-dev) ;;
     python) want+=(pybind11-dev python3-dev python3-numpy python3-scipy python3-pytest python3-dask
                    python3-distributed) ;;
+    format) want+=(clang-format git) ;;
     *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

@@ -3,6 +3,7 @@
 // Constant tables of the accurate special functions (see that script for
 // the derivation).
 
+// clang-format off
 namespace Zel_internal {
 
 /// Taylor coefficients of ln Gamma(2 + z) about 0: entry i is the
