@@ -38,8 +38,8 @@ TData& Data() {
 const zel::TOnModelCreateRequestEvent kCreate = [](zel::TObject*, int32_t, const zel::TIntArray&, bool& ok) {
   ok = true;
 };
-const zel::TOnModelApplyRequestEvent kApply = [](zel::TObject*, int32_t, const zel::TDoubleArray&,
-                                                 zel::TDoubleArray&) {};
+const zel::TOnModelApplyRequestEvent kApply = [](zel::TObject*, int32_t, const zel::TDoubleArray&, zel::TDoubleArray&) {
+};
 
 void BM_Execute(benchmark::State& state) {
   zel::TCrossValidator cv;

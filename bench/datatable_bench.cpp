@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
 #include <unistd.h>
+#include <pugixml.hpp>
 
 #include "zelnumkit/zelnumkit.h"
 

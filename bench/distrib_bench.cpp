@@ -55,8 +55,7 @@ std::vector<TArg2> FArgs(int64_t which, bool quantile) {
   std::vector<TArg2> v;
   for (int32_t d1 : Dfs(which))
     for (int32_t d2 : Dfs(which))
-      for (double p : kProbs)
-        v.push_back({quantile ? p : zel::FDistriQuantile(p, d1, d2), d1, d2});
+      for (double p : kProbs) v.push_back({quantile ? p : zel::FDistriQuantile(p, d1, d2), d1, d2});
   return v;
 }
 
@@ -90,20 +89,16 @@ void BM_tDistriQuantile(benchmark::State& st) {
   Run(st, TArgs(st.range(0), true), [](const TArg1& a) { return zel::tDistriQuantile(a.x, a.df); });
 }
 void BM_chi2DistriIntegral(benchmark::State& st) {
-  Run(st, Chi2Args(st.range(0), false),
-      [](const TArg1& a) { return zel::chi2DistriIntegral(a.x, a.df); });
+  Run(st, Chi2Args(st.range(0), false), [](const TArg1& a) { return zel::chi2DistriIntegral(a.x, a.df); });
 }
 void BM_chi2DistriQuantile(benchmark::State& st) {
-  Run(st, Chi2Args(st.range(0), true),
-      [](const TArg1& a) { return zel::chi2DistriQuantile(a.x, a.df); });
+  Run(st, Chi2Args(st.range(0), true), [](const TArg1& a) { return zel::chi2DistriQuantile(a.x, a.df); });
 }
 void BM_FDistriIntegral(benchmark::State& st) {
-  Run(st, FArgs(st.range(0), false),
-      [](const TArg2& a) { return zel::FDistriIntegral(a.x, a.df1, a.df2); });
+  Run(st, FArgs(st.range(0), false), [](const TArg2& a) { return zel::FDistriIntegral(a.x, a.df1, a.df2); });
 }
 void BM_FDistriQuantile(benchmark::State& st) {
-  Run(st, FArgs(st.range(0), true),
-      [](const TArg2& a) { return zel::FDistriQuantile(a.x, a.df1, a.df2); });
+  Run(st, FArgs(st.range(0), true), [](const TArg2& a) { return zel::FDistriQuantile(a.x, a.df1, a.df2); });
 }
 
 #ifdef ZEL_BENCH_HAVE_BOOST
@@ -151,9 +146,9 @@ void BM_Boost_FQuantile(benchmark::State& st) {
   });
 }
 
-#define ZEL_PAIR(ours, boostfn)                                                     \
-  BENCHMARK(ours)->Arg(0)->Arg(1);                                                  \
-  BENCHMARK_TEMPLATE(boostfn, boost::math::policies::policy<>)->Arg(0)->Arg(1);    \
+#define ZEL_PAIR(ours, boostfn)                                                 \
+  BENCHMARK(ours)->Arg(0)->Arg(1);                                              \
+  BENCHMARK_TEMPLATE(boostfn, boost::math::policies::policy<>)->Arg(0)->Arg(1); \
   BENCHMARK_TEMPLATE(boostfn, NoPromote)->Arg(0)->Arg(1);
 
 ZEL_PAIR(BM_tDistriIntegral, BM_Boost_tCdf)

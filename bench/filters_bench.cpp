@@ -16,8 +16,8 @@
 
 namespace {
 
-using zel_bench::RandomData;
 using zel_bench::Fill;
+using zel_bench::RandomData;
 
 constexpr size_t kN = 1000000;
 

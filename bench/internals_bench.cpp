@@ -15,8 +15,8 @@
 
 namespace {
 
-using zel_bench::RandomData;
 using zel_bench::Fill;
+using zel_bench::RandomData;
 
 // ---- comb sort of 10^6 elements ------------------------------------------------
 
@@ -26,7 +26,8 @@ void SortElems(benchmark::State& st, bool WithHandler) {
   const auto data = RandomData(kSortN, 4);
   zel::TVector v;
   int64_t exchanges = 0;
-  if (WithHandler) v.OnSortExchange = [&exchanges](zel::TObject*, uint8_t, int32_t, int32_t, int32_t, int32_t) { ++exchanges; };
+  if (WithHandler)
+    v.OnSortExchange = [&exchanges](zel::TObject*, uint8_t, int32_t, int32_t, int32_t, int32_t) { ++exchanges; };
   for (auto _ : st) {
     st.PauseTiming();
     Fill(v, data);
@@ -142,8 +143,8 @@ void BM_MultiplyArrays(benchmark::State& st) {
     benchmark::DoNotOptimize(zel::MultiplyArrays(a, b, c));
     benchmark::ClobberMemory();
   }
-  st.counters["GFlop/s"] = benchmark::Counter(2.0 * kMulN * kMulN * kMulN, benchmark::Counter::kIsIterationInvariantRate,
-                                              benchmark::Counter::kIs1000);
+  st.counters["GFlop/s"] = benchmark::Counter(
+      2.0 * kMulN * kMulN * kMulN, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_MultiplyArrays)->Unit(benchmark::kMillisecond);
 
@@ -164,8 +165,8 @@ void BM_MultiplyArrays_Baseline_ColumnLoop(benchmark::State& st) {
     benchmark::DoNotOptimize(c);
     benchmark::ClobberMemory();
   }
-  st.counters["GFlop/s"] = benchmark::Counter(2.0 * kMulN * kMulN * kMulN, benchmark::Counter::kIsIterationInvariantRate,
-                                              benchmark::Counter::kIs1000);
+  st.counters["GFlop/s"] = benchmark::Counter(
+      2.0 * kMulN * kMulN * kMulN, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_MultiplyArrays_Baseline_ColumnLoop)->Unit(benchmark::kMillisecond);
 

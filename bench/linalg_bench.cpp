@@ -39,8 +39,8 @@ std::vector<double> Storage(const zel::TMatrix& m) {
 }
 
 void Flops(benchmark::State& st, double perIteration) {
-  st.counters["GFlops"] = benchmark::Counter(perIteration * 1e-9 * static_cast<double>(st.iterations()),
-                                             benchmark::Counter::kIsRate);
+  st.counters["GFlops"] =
+      benchmark::Counter(perIteration * 1e-9 * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
 
 // ---- products of 1024 x 1024 ----------------------------------------------------------

@@ -18,9 +18,7 @@
 
 namespace {
 
-std::string ScratchPath(const char* Name) {
-  return "/tmp/zel_mat4d_bench_" + std::to_string(::getpid()) + "_" + Name;
-}
+std::string ScratchPath(const char* Name) { return "/tmp/zel_mat4d_bench_" + std::to_string(::getpid()) + "_" + Name; }
 
 void FillRandom(zel::TMat4D& M, int32_t Nx, int32_t Ny, int32_t Nz, int32_t Nt, uint64_t Seed) {
   zel::RandSeed(Seed);

@@ -15,9 +15,7 @@
 
 namespace {
 
-std::string ScratchPath(const char* Name) {
-  return "/tmp/zel_matrix_bench_" + std::to_string(::getpid()) + "_" + Name;
-}
+std::string ScratchPath(const char* Name) { return "/tmp/zel_matrix_bench_" + std::to_string(::getpid()) + "_" + Name; }
 
 void FillRandom(zel::TMatrix& M, int32_t Nc, int32_t Nr, uint64_t Seed) {
   zel::RandSeed(Seed);

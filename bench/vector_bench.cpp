@@ -146,9 +146,7 @@ BENCHMARK(BM_Histogram_Baseline_PlainLoop)->Unit(benchmark::kMillisecond);
 
 constexpr size_t kFileN = 1000000;
 
-std::string BenchPath(const char* name) {
-  return "/tmp/zel_bench_" + std::to_string(::getpid()) + "_" + name + ".txt";
-}
+std::string BenchPath(const char* name) { return "/tmp/zel_bench_" + std::to_string(::getpid()) + "_" + name + ".txt"; }
 
 void BM_StoreLoadFile(benchmark::State& st) {
   const auto precision = static_cast<int32_t>(st.range(0));

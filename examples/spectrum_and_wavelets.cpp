@@ -50,8 +50,8 @@ int main() {
   fft.Transform();
   const int32_t l50 = fft.LineOfFreq(50, dt), l120 = fft.LineOfFreq(120, dt);
   std::printf("mean %.4f, RMS near 50 Hz %.4f (2/sqrt 2 = %.4f), line %d (%.2f Hz): a = %.4f, b = %.4f\n",
-              fft.FourSerCosCoeff(0), fft.RMS(l50 - 8, l50 + 8), 2 / std::sqrt(2.0), l120,
-              fft.FreqOfLine(l120, dt), fft.FourSerCosCoeff(l120), fft.FourSerSinCoeff(l120));
+              fft.FourSerCosCoeff(0), fft.RMS(l50 - 8, l50 + 8), 2 / std::sqrt(2.0), l120, fft.FreqOfLine(l120, dt),
+              fft.FourSerCosCoeff(l120), fft.FourSerSinCoeff(l120));
 
   // Three levels of the order-2 Daubechies transform: 128 approximations,
   // then the details of levels 3, 2 and 1.

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
 
   double q1 = 0, median = 0, q3 = 0;
   levels->Quartiles(0, 0, q1, median, q3);
-  std::printf("quartiles %s / %s / %s m, 90th percentile %s m\n", strff(q1, 0, 3).c_str(),
-              strff(median, 0, 3).c_str(), strff(q3, 0, 3).c_str(), strff(levels->Percentile(90, 0, 0), 0, 3).c_str());
+  std::printf("quartiles %s / %s / %s m, 90th percentile %s m\n", strff(q1, 0, 3).c_str(), strff(median, 0, 3).c_str(),
+              strff(q3, 0, 3).c_str(), strff(levels->Percentile(90, 0, 0), 0, 3).c_str());
 
   // Days per 25 cm class from 2.25 m up; the histogram counts into a TIntVector.
   TIntVector histo;

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpectUnchanged(m);
     return 0;
   }
-  const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz) *
-                  static_cast<size_t>(nt);
+  const size_t n =
+      static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz) * static_cast<size_t>(nt);
   if (!streamed || !layered || values.size() != n) __builtin_trap();
   if (layer.size() != static_cast<size_t>(nx) || layer[0].size() != static_cast<size_t>(ny)) __builtin_trap();
   m.LoadBinary(path, 0, 0);

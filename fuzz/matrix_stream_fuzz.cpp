@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string crc = m.CRCofData();
     const int32_t nc = m.NrOfColumns(), nr = m.NrOfRows();
     if (!m.LoadFromStream(&s, adjust)) {
-      if (s.Position() != pos || m.CRCofData() != crc || m.NrOfColumns() != nc || m.NrOfRows() != nr)
-        __builtin_trap();
+      if (s.Position() != pos || m.CRCofData() != crc || m.NrOfColumns() != nc || m.NrOfRows() != nr) __builtin_trap();
       break;
     }
     if (s.Position() <= pos || m.DataID() != "before") __builtin_trap();

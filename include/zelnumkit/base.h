@@ -4,8 +4,8 @@
 /// helpers, colour conversion and constants.
 
 #include "zelnumkit/base/colors.h"
-#include "zelnumkit/base/errors.h"
 #include "zelnumkit/base/dstruct.h"
+#include "zelnumkit/base/errors.h"
 #include "zelnumkit/base/filesys.h"
 #include "zelnumkit/base/streams.h"
 #include "zelnumkit/base/stringl.h"

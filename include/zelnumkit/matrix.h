@@ -4,8 +4,8 @@
 
 #include "zelnumkit/matrix/errors.h"
 #include "zelnumkit/matrix/matrixtypes.h"
+#include "zelnumkit/matrix/tmat3d.h"
+#include "zelnumkit/matrix/tmat4d.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/matrix/tmatsq1colthread.h"
 #include "zelnumkit/matrix/xmltags.h"
-#include "zelnumkit/matrix/tmat3d.h"
-#include "zelnumkit/matrix/tmat4d.h"

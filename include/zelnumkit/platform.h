@@ -5,7 +5,6 @@
 
 #include "zelnumkit/config.h"
 #include "zelnumkit/export.h"
-#include "zelnumkit/version.h"
 #include "zelnumkit/platform/clipboard.h"
 #include "zelnumkit/platform/errors.h"
 #include "zelnumkit/platform/numtext.h"
@@ -16,3 +15,4 @@
 #include "zelnumkit/platform/textfile.h"
 #include "zelnumkit/platform/thread.h"
 #include "zelnumkit/platform/types.h"
+#include "zelnumkit/version.h"

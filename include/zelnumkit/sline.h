@@ -4,8 +4,8 @@
 /// form A x + B y + C = 0.
 
 #include "zelnumkit/export.h"
-#include "zelnumkit/sline/errors.h"
 #include "zelnumkit/platform/object.h"
+#include "zelnumkit/sline/errors.h"
 
 namespace Zel_sline {
 
@@ -88,8 +88,7 @@ public:
   /// two of them farthest apart, in the order found. False and no output
   /// changed when the line misses the box. SubstituteInf is true during the
   /// call and restored afterwards.
-  bool ClipBox(double bllx, double blly, double burx, double bury, double& x1, double& y1, double& x2,
-               double& y2);
+  bool ClipBox(double bllx, double blly, double burx, double bury, double& x1, double& y1, double& x2, double& y2);
 
   /// Direction angle of the direction vector (B, -A), in [0, 2 pi).
   double Direction() const noexcept { return GetDirect(); }

@@ -6,6 +6,8 @@
 #include "zelnumkit/base.h"
 #include "zelnumkit/complex.h"
 #include "zelnumkit/datatable.h"
+#include "zelnumkit/fourier.h"
+#include "zelnumkit/kohonen.h"
 #include "zelnumkit/math1.h"
 #include "zelnumkit/math2.h"
 #include "zelnumkit/matrix.h"
@@ -14,9 +16,7 @@
 #include "zelnumkit/sline.h"
 #include "zelnumkit/statis.h"
 #include "zelnumkit/vector.h"
-#include "zelnumkit/fourier.h"
 #include "zelnumkit/wavelet.h"
-#include "zelnumkit/kohonen.h"
 
 /// All public names of the library.
 namespace zel {

@@ -81,8 +81,7 @@ through a view fire no change event. Methods with ranges take the library's
           py::arg("n"), "A vector of n zeros (n >= 1).")
       .def_buffer([](TVector& v) {
         return py::buffer_info(VecData(v), sizeof(double), py::format_descriptor<double>::format(), 1,
-                               {static_cast<py::ssize_t>(v.NrOfElem())},
-                               {static_cast<py::ssize_t>(sizeof(double))});
+                               {static_cast<py::ssize_t>(v.NrOfElem())}, {static_cast<py::ssize_t>(sizeof(double))});
       })
       .def_property_readonly("array", &VectorView, "The elements as a NumPy view (no copy).")
       .def("__len__", &TVector::NrOfElem)
@@ -166,7 +165,8 @@ take a matrix use a TMatrix as it is and copy any other array once.)")
                                {d, d * (nr > 0 ? nr : 1)});
       })
       .def_property_readonly("array", &MatrixView, "The elements as a NumPy view (no copy), shape (rows, columns).")
-      .def_property_readonly("shape", [](const TMatrix& mat) { return py::make_tuple(mat.NrOfRows(), mat.NrOfColumns()); })
+      .def_property_readonly("shape",
+                             [](const TMatrix& mat) { return py::make_tuple(mat.NrOfRows(), mat.NrOfColumns()); })
       .def_property_readonly("NrOfColumns", &TMatrix::NrOfColumns)
       .def_property_readonly("NrOfRows", &TMatrix::NrOfRows)
       .def_property("Name", &TMatrix::Name, &TMatrix::SetName, "Component name (used in error messages).")

@@ -35,12 +35,12 @@ py::array_t<double> Product(const py::handle& a, const py::handle& b, int Which,
   bool ok = false;
   {
     LongCall call;
-    ok = Which == 0 ? A->Multiply(&*B, &res)
-                    : Which == 1 ? A->MultiplyTransposed(&*B, &res) : A->TransposeAndMultiply(&*B, &res);
+    ok = Which == 0   ? A->Multiply(&*B, &res)
+         : Which == 1 ? A->MultiplyTransposed(&*B, &res)
+                      : A->TransposeAndMultiply(&*B, &res);
     call.Finish();
   }
-  if (!ok)
-    throw py::value_error(std::string(Name) + ": shapes " + Shape(*A) + " and " + Shape(*B) + " do not match");
+  if (!ok) throw py::value_error(std::string(Name) + ": shapes " + Shape(*A) + " and " + Shape(*B) + " do not match");
   return MatrixToArray(res);
 }
 
@@ -68,16 +68,16 @@ void BindLinalg(py::module_& m) {
       .export_values();
 
   m.def(
-      "Multiply", [](const py::handle& a, const py::handle& b) { return Product(a, b, 0, "Multiply"); },
-      py::arg("a"), py::arg("b"), "The matrix product a b; ValueError when the shapes do not match.");
+      "Multiply", [](const py::handle& a, const py::handle& b) { return Product(a, b, 0, "Multiply"); }, py::arg("a"),
+      py::arg("b"), "The matrix product a b; ValueError when the shapes do not match.");
   m.def(
       "MultiplyTransposed",
       [](const py::handle& a, const py::handle& b) { return Product(a, b, 1, "MultiplyTransposed"); }, py::arg("a"),
       py::arg("b"), "a b^T; ValueError when the column counts differ.");
   m.def(
       "TransposeAndMultiply",
-      [](const py::handle& a, const py::handle& b) { return Product(a, b, 2, "TransposeAndMultiply"); },
-      py::arg("a"), py::arg("b"), "a^T b; ValueError when the row counts differ.");
+      [](const py::handle& a, const py::handle& b) { return Product(a, b, 2, "TransposeAndMultiply"); }, py::arg("a"),
+      py::arg("b"), "a^T b; ValueError when the row counts differ.");
 
   m.def(
       "Invert",
@@ -92,8 +92,9 @@ void BindLinalg(py::module_& m) {
           call.Finish();
         }
         if (!ok)
-          throw py::value_error("Invert: the matrix is singular or holds NaN or infinite values (or the "
-                                "computation was aborted)");
+          throw py::value_error(
+              "Invert: the matrix is singular or holds NaN or infinite values (or the "
+              "computation was aborted)");
         return MatrixToArray(work);
       },
       py::arg("a"),
@@ -129,7 +130,8 @@ void BindLinalg(py::module_& m) {
           call.Finish();
         }
         if (!ok)
-          throw py::value_error("SingValDecomp: no convergence, NaN or infinite values, or the computation was aborted");
+          throw py::value_error(
+              "SingValDecomp: no convergence, NaN or infinite values, or the computation was aborted");
         return py::make_tuple(MatrixToArray(U), VectorToArray(w), MatrixToArray(V));
       },
       py::arg("a"),

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "common.h"
 #include "zelnumkit/matrix/tmat3d.h"
@@ -35,7 +35,8 @@ std::array<py::ssize_t, 4> Strides4(const TMat4D& a) {
 }
 
 int32_t Dim(py::ssize_t n, const char* Name) {
-  if (n < 1 || n > INT32_MAX) throw py::value_error(std::string(Name) + ": every size must be between 1 and 2147483647");
+  if (n < 1 || n > INT32_MAX)
+    throw py::value_error(std::string(Name) + ": every size must be between 1 and 2147483647");
   return static_cast<int32_t>(n);
 }
 
@@ -107,8 +108,8 @@ Python.)")
                                3, {a.NrOfRows(), a.NrOfColumns(), a.NrOfLayers()}, {st[0], st[1], st[2]});
       })
       .def_property_readonly("array", &View3, "The elements as a NumPy view (no copy), shape (rows, columns, layers).")
-      .def_property_readonly("shape",
-                             [](const TMat3D& a) { return py::make_tuple(a.NrOfRows(), a.NrOfColumns(), a.NrOfLayers()); })
+      .def_property_readonly(
+          "shape", [](const TMat3D& a) { return py::make_tuple(a.NrOfRows(), a.NrOfColumns(), a.NrOfLayers()); })
       .def_property("Name", &TMat3D::Name, &TMat3D::SetName, "Component name (used in error messages).")
       .def(
           "MinMax",
@@ -178,10 +179,11 @@ and .array are views without a copy; the shape is fixed from Python.)");
             return py::array_t<double>(Shape4(a), Strides4(a), Data4(a), self);
           },
           "The elements as a NumPy view (no copy), shape (time slots, layers, rows, columns).")
-      .def_property_readonly("shape", [](const TMat4D& a) {
-        const auto s = Shape4(a);
-        return py::make_tuple(s[0], s[1], s[2], s[3]);
-      })
+      .def_property_readonly("shape",
+                             [](const TMat4D& a) {
+                               const auto s = Shape4(a);
+                               return py::make_tuple(s[0], s[1], s[2], s[3]);
+                             })
       .def_property("DataID", &TMat4D::DataID, &TMat4D::SetDataID, "Free identifier stored in the files.")
       .def_property("Name", &TMat4D::Name, &TMat4D::SetName, "Component name (used in error messages).")
       .def("CRCofData", py::overload_cast<>(&TMat4D::CRCofData, py::const_))

@@ -146,8 +146,7 @@ void FillMatrix(Zel_matrix::TMatrix& m, const py::handle& obj, const char* Name)
   const py::ssize_t nr = a.shape(0), nc = a.shape(1);
   if (nr > INT32_MAX || nc > INT32_MAX) throw py::value_error(std::string(Name) + ": matrix too large");
   m.Resize(static_cast<int32_t>(nc), static_cast<int32_t>(nr));
-  if (nr * nc > 0)
-    std::memcpy(const_cast<double*>(m.Data()), a.data(), static_cast<size_t>(nr * nc) * sizeof(double));
+  if (nr * nc > 0) std::memcpy(const_cast<double*>(m.Data()), a.data(), static_cast<size_t>(nr * nc) * sizeof(double));
 }
 
 py::array_t<double> MatrixToArray(const Zel_matrix::TMatrix& m) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <cmath>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -33,7 +33,8 @@ struct Vec1 {
   CArray a;
   const double* p;
   size_t n;
-  Vec1(const py::handle& x, const char* Name) : a(AsCArray(x, 1, Name)), p(a.data()), n(static_cast<size_t>(a.shape(0))) {
+  Vec1(const py::handle& x, const char* Name)
+      : a(AsCArray(x, 1, Name)), p(a.data()), n(static_cast<size_t>(a.shape(0))) {
     if (n == 0) throw py::value_error(std::string(Name) + ": empty array");
   }
 };
@@ -175,9 +176,7 @@ void BindVectorStatistics(py::module_& m) {
 template <class A>
 void CheckRange(const py::object& o, const char* Name) {
   if constexpr (std::is_integral_v<A>) {
-    auto refuse = [Name] {
-      throw py::value_error(std::string(Name) + ": integer argument outside the 32-bit range");
-    };
+    auto refuse = [Name] { throw py::value_error(std::string(Name) + ": integer argument outside the 32-bit range"); };
     if (PyLong_Check(o.ptr())) {
       int overflow = 0;
       const long long v = PyLong_AsLongLongAndOverflow(o.ptr(), &overflow);
@@ -205,7 +204,8 @@ struct Elementwise {
     (CheckRange<A>(in[I], Name), ...);
     // Python numbers of the parameter's kind (an int for an integer one)
     // call the function directly.
-    const bool plain = ((PyLong_Check(in[I].ptr()) || (std::is_floating_point_v<A> && PyFloat_Check(in[I].ptr()))) && ...);
+    const bool plain =
+        ((PyLong_Check(in[I].ptr()) || (std::is_floating_point_v<A> && PyFloat_Check(in[I].ptr()))) && ...);
     if (plain) return py::cast(F(in[I].template cast<A>()...));
 
     std::tuple<py::array_t<A, py::array::c_style | py::array::forcecast>...> arr{
@@ -223,8 +223,8 @@ struct Elementwise {
       };
       (widest(std::get<I>(arr)), ...);
       auto fits = [&](const py::array& a) {
-        return a.size() == 1 ||
-               (a.ndim() == static_cast<py::ssize_t>(shape.size()) && std::equal(shape.begin(), shape.end(), a.shape()));
+        return a.size() == 1 || (a.ndim() == static_cast<py::ssize_t>(shape.size()) &&
+                                 std::equal(shape.begin(), shape.end(), a.shape()));
       };
       ok = (fits(std::get<I>(arr)) && ...);
     }
@@ -292,8 +292,8 @@ void BindDistributions(py::module_& m) {
   ZELPY_VEC(UDistriDensity, "P(U = u), Mann-Whitney U of samples of sizes m and n.", py::arg("m"), py::arg("n"),
             py::arg("u"));
   ZELPY_VEC(UDistriIntegral, "P(U <= u), Mann-Whitney U.", py::arg("m"), py::arg("n"), py::arg("u"));
-  ZELPY_VEC(UDistriQuantile, "Smallest u with P(U <= u) >= p; -1 for invalid arguments.", py::arg("m"),
-            py::arg("n"), py::arg("p"));
+  ZELPY_VEC(UDistriQuantile, "Smallest u with P(U <= u) >= p; -1 for invalid arguments.", py::arg("m"), py::arg("n"),
+            py::arg("p"));
 #undef ZELPY_VEC
 }
 
@@ -321,8 +321,8 @@ Nested ToNested(const py::handle& x, const char* Name) {
   Nested r;
   r.nd = static_cast<int>(a.ndim());
   if (r.nd < 1 || r.nd > 4)
-    throw py::value_error(std::string(Name) + ": expected an array of 1 to 4 dimensions, got " +
-                          std::to_string(r.nd) + "-D");
+    throw py::value_error(std::string(Name) + ": expected an array of 1 to 4 dimensions, got " + std::to_string(r.nd) +
+                          "-D");
   for (int d = 0; d < r.nd; ++d) r.len[static_cast<size_t>(d)] = static_cast<size_t>(a.shape(d));
   const double* p = a.data();
   py::gil_scoped_release rel;

@@ -5,8 +5,7 @@
 
 namespace Zel_streams {
 
-static_assert(std::endian::native == std::endian::little,
-              "stream values are stored in little-endian byte order");
+static_assert(std::endian::native == std::endian::little, "stream values are stored in little-endian byte order");
 
 void WriteLongintToStream(TStream& Stream, int32_t Value) { Stream.WriteBuffer(&Value, 4); }
 

@@ -7,8 +7,7 @@
 namespace Zel_stringl {
 
 bool StringContains(std::string_view Text, std::string_view Pattern) {
-  if (Pattern == "//dig")
-    return std::any_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (Pattern == "//dig") return std::any_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
   return Text.find(Pattern) != std::string_view::npos;
 }
 
@@ -28,9 +27,7 @@ std::string ReplaceCharInString(std::string_view Text, char OldChar, char NewCha
   return out;
 }
 
-std::string strff(double Value, int Width, int Decimals) {
-  return Zel_platform::FormatF(Value, Width, Decimals);
-}
+std::string strff(double Value, int Width, int Decimals) { return Zel_platform::FormatF(Value, Width, Decimals); }
 
 bool ParseQuotedName(char InChar, char QuoteChar, std::string& Name, TQuotedStrState& State) {
   auto add = [&Name](char c) {
@@ -67,8 +64,7 @@ bool ParseQuotedName(char InChar, char QuoteChar, std::string& Name, TQuotedStrS
       }
       add(InChar);
       return false;
-    case qsComplete:
-      return true;
+    case qsComplete: return true;
   }
   return false;
 }

@@ -64,7 +64,7 @@ inline std::string ReadRest(Zel_platform::TStream& S) {
 /// Where a writer's text goes, in pieces. Put returns false once a write
 /// failed; Error tells why.
 class TextSink {
- public:
+public:
   virtual ~TextSink() = default;
   virtual bool Put(std::string_view Text) = 0;
   std::string Error;
@@ -72,7 +72,7 @@ class TextSink {
 
 /// A file replaced atomically (Finish commits).
 class FileSink : public TextSink {
- public:
+public:
   bool Open(const std::string& FName) {
     if (FFile.Open(FName)) return true;
     Error = FFile.Error();
@@ -89,13 +89,13 @@ class FileSink : public TextSink {
     return false;
   }
 
- private:
+private:
   io::AtomicFile FFile;
 };
 
 /// A stream; a refused write is reported, not raised.
 class StreamSink : public TextSink {
- public:
+public:
   explicit StreamSink(Zel_platform::TStream& S) : FS(S) {}
   bool Put(std::string_view Text) override {
     if (FS.Write(Text.data(), static_cast<int64_t>(Text.size())) == static_cast<int64_t>(Text.size())) return true;
@@ -103,13 +103,13 @@ class StreamSink : public TextSink {
     return false;
   }
 
- private:
+private:
   Zel_platform::TStream& FS;
 };
 
 /// A text file the caller has opened.
 class WriterSink : public TextSink {
- public:
+public:
   explicit WriterSink(Zel_platform::TTextWriter& W) : FW(W) {}
   bool Put(std::string_view Text) override {
     FW.Write(Text);
@@ -118,13 +118,13 @@ class WriterSink : public TextSink {
     return false;
   }
 
- private:
+private:
   Zel_platform::TTextWriter& FW;
 };
 
 /// Collects text and hands it to a sink in pieces of about 64 KiB.
 class ChunkedOut {
- public:
+public:
   explicit ChunkedOut(TextSink& S) : FS(S) { FBuf.reserve(kChunk + 4096); }
   std::string& Buf() noexcept { return FBuf; }
   /// Hands the text over once it is large; false after a failed write.
@@ -139,7 +139,7 @@ class ChunkedOut {
   }
   bool Ok() const noexcept { return FOk; }
 
- private:
+private:
   static constexpr size_t kChunk = 1 << 16;
   TextSink& FS;
   std::string FBuf;

@@ -25,14 +25,10 @@ constexpr std::string_view kAttribHeader = "(attributes)";
 
 char DelimiterChar(TCSVDelimiters D) {
   switch (D) {
-    case Zel_zelbase::csvSemicolon:
-      return ';';
-    case Zel_zelbase::csvTab:
-      return '\t';
-    case Zel_zelbase::csvSpace:
-      return ' ';
-    default:
-      return ',';
+    case Zel_zelbase::csvSemicolon: return ';';
+    case Zel_zelbase::csvTab: return '\t';
+    case Zel_zelbase::csvSpace: return ' ';
+    default: return ',';
   }
 }
 
@@ -132,7 +128,7 @@ struct CsvField {
 // to the closing quote, inner quotes doubled; after it only the delimiter
 // or the record end may follow.
 class CsvScanner {
- public:
+public:
   CsvScanner(std::string_view Text, size_t Pos, char Delim) : FText(Text), FPos(Pos), FDelim(Delim) {}
 
   bool AtEnd() const noexcept { return FPos >= FText.size(); }
@@ -164,7 +160,7 @@ class CsvScanner {
     }
   }
 
- private:
+private:
   bool Quoted(CsvField& F) {
     ++FPos;
     const size_t start = FPos;
@@ -268,7 +264,8 @@ int32_t ParseCsv(std::string_view Text, char Delim, bool ColHeaders, bool RowHea
     for (size_t r = 0; r < rowAtts.size(); ++r) C.RowAtt[r] = rowAtts[r];
     // The records are the columns of an nc x lines matrix.
     using Zel_internal::TMatView;
-    Zel_internal::Transpose(TMatView<const double>(values.data(), nc, lines), TMatView<double>(C.Value.data(), lines, nc));
+    Zel_internal::Transpose(TMatView<const double>(values.data(), nc, lines),
+                            TMatView<double>(C.Value.data(), lines, nc));
     Zel_internal::Transpose(TMatView<const uint8_t>(states.data(), nc, lines),
                             TMatView<uint8_t>(C.State.data(), lines, nc));
     return dtiOK;

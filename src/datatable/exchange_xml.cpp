@@ -121,14 +121,14 @@ bool WriteXml(const TDataTable& T, bool CreateHeader, int32_t Precision, const s
 
 /// A stream that raises EStreamError when it refuses bytes.
 class RaisingStreamSink : public dtio::TextSink {
- public:
+public:
   explicit RaisingStreamSink(TStream& S) : FS(S) {}
   bool Put(std::string_view Text) override {
     FS.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
     return true;
   }
 
- private:
+private:
   TStream& FS;
 };
 
@@ -285,9 +285,7 @@ bool TDataTable::ProcessXmlTag(TDTxmlTags Tag, std::string_view Attr1, std::stri
       if (!Zel_platform::TryStrToInt(Attr1, a) || !Zel_platform::TryStrToInt(Attr2, b) || a < 0 || b < 0) return false;
       Resize(a, b);
       return true;
-    case xmlComment:
-      SetFComment(std::string(Content));
-      return true;
+    case xmlComment: SetFComment(std::string(Content)); return true;
     case xmlColNames:
     case xmlRowNames:
       if (!(Tag == xmlColNames ? InCol(Index) : InRow(Index))) return false;
@@ -322,8 +320,7 @@ bool TDataTable::ProcessXmlTag(TDTxmlTags Tag, std::string_view Attr1, std::stri
       PutState(a, b, static_cast<uint8_t>(Index));
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -27,7 +27,7 @@ namespace {
 /// when it lies outside the moved span: the matrix moves its values too,
 /// so the exchange handler moves its states.
 class SortKeyScope {
- public:
+public:
   SortKeyScope(int32_t& Slot, int32_t Key, int32_t Lo, int32_t Hi) : FSlot(Slot) {
     FSlot = (Key < Lo || Key > Hi) ? Key : 0;
   }
@@ -35,7 +35,7 @@ class SortKeyScope {
   SortKeyScope(const SortKeyScope&) = delete;
   SortKeyScope& operator=(const SortKeyScope&) = delete;
 
- private:
+private:
   int32_t& FSlot;
 };
 
@@ -49,8 +49,8 @@ class SortKeyScope {
 // and variable types. The result and the events are those of the matrix
 // sort with ExchangeDuringSort. False (nothing changed) when the working
 // arrays cannot be allocated: the caller then lets the matrix sort.
-bool TDataTable::SortByOrder(bool Rows, int32_t Key, bool Ascending, int32_t LowCol, int32_t LowRow,
-                             int32_t HighCol, int32_t HighRow) {
+bool TDataTable::SortByOrder(bool Rows, int32_t Key, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                             int32_t HighRow) {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   const int32_t lo = Rows ? LowRow : LowCol, hi = Rows ? HighRow : HighCol;

@@ -11,10 +11,10 @@
 
 #include "datatable/table_access.h"
 #include "internal/errors.h"
-#include "internal/naming.h"
-#include "internal/progress.h"
 #include "internal/moments.h"
+#include "internal/naming.h"
 #include "internal/order_stats.h"
+#include "internal/progress.h"
 #include "zelnumkit/base/univconst.h"
 #include "zelnumkit/matrix/errors.h"
 
@@ -449,18 +449,10 @@ bool TDataTable::CalcCovar(TMatrix* CovarMat, int32_t LoC, int32_t HiC, int32_t 
           const double y = rb ? std::nearbyint(vb[i]) : vb[i];
           ++count;
           switch (Mode) {
-            case 0:
-              sum += x * y;
-              break;
-            case 1:
-              sum += (x - ma) * (y - mb);
-              break;
-            case 4:
-              sum += (x - y) * (x - y);
-              break;
-            default:
-              xs.push_back(x);
-              ys.push_back(y);
+            case 0: sum += x * y; break;
+            case 1: sum += (x - ma) * (y - mb); break;
+            case 4: sum += (x - y) * (x - y); break;
+            default: xs.push_back(x); ys.push_back(y);
           }
         }
         if (Mode == 2 || Mode == 3) {

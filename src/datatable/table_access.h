@@ -19,13 +19,13 @@ namespace Zel_internal {
 /// also when an exception leaves the scope.
 template <class Fn>
 class DetachedHandler {
- public:
+public:
   explicit DetachedHandler(Fn& Slot) : FSlot(Slot), FSaved(std::move(Slot)) { Slot = nullptr; }
   ~DetachedHandler() { FSlot = std::move(FSaved); }
   DetachedHandler(const DetachedHandler&) = delete;
   DetachedHandler& operator=(const DetachedHandler&) = delete;
 
- private:
+private:
   Fn& FSlot;
   Fn FSaved;
 };
@@ -140,7 +140,7 @@ struct DataTableAccess {
   static void PutBlock(TDataTable& T, const DataTableContent& C, int32_t C0, int32_t R0, bool Headers, bool ColNames,
                        bool RowNames, bool RowAtts);
 
- private:
+private:
   /// Copies (Snapshot) or moves (Extract) every field of T into C through
   /// Take(source, destination).
   template <class Table, class Take>

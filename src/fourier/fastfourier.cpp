@@ -41,16 +41,11 @@ double WindowWeight(TFastFourierWgtWin w, int32_t i, int32_t n) {
       const double g = ((d * 3.0) / dn) * 2.0;
       return std::exp(-0.5 * (g * g));
     }
-    case fwHamming:
-      return 0.543478261 + 0.456521739 * c(2 * pi);
-    case fwBlackman:
-      return 0.42659 + 0.49656 * c(2 * pi) + 0.076848 * c(4 * pi);
-    case fwBlkmHarris:
-      return 0.35875 + 0.48829 * c(2 * pi) + 0.14128 * c(4 * pi) + 0.01168 * c(6 * pi);
-    case fwBlkmNuttall:
-      return 0.3635819 + 0.4891775 * c(2 * pi) + 0.1365995 * c(4 * pi) + 0.0106411 * c(6 * pi);
-    default:
-      return 1.0;
+    case fwHamming: return 0.543478261 + 0.456521739 * c(2 * pi);
+    case fwBlackman: return 0.42659 + 0.49656 * c(2 * pi) + 0.076848 * c(4 * pi);
+    case fwBlkmHarris: return 0.35875 + 0.48829 * c(2 * pi) + 0.14128 * c(4 * pi) + 0.01168 * c(6 * pi);
+    case fwBlkmNuttall: return 0.3635819 + 0.4891775 * c(2 * pi) + 0.1365995 * c(4 * pi) + 0.0106411 * c(6 * pi);
+    default: return 1.0;
   }
 }
 
@@ -191,8 +186,7 @@ double TFastFourier::RMS(int32_t FirstIx, int32_t LastIx) const noexcept {
   const int32_t firstMirror = std::max(FirstIx, int32_t(1));
   const double* mirrors = x + 2 * size_t(FNumData - LastIx);
   const size_t nm = LastIx >= firstMirror ? 2 * size_t(LastIx - firstMirror + 1) : 0;
-  const double norm =
-      Zel_internal::NormOf(nl + nm, [&](size_t i) { return i < nl ? lines[i] : mirrors[i - nl]; });
+  const double norm = Zel_internal::NormOf(nl + nm, [&](size_t i) { return i < nl ? lines[i] : mirrors[i - nl]; });
   return norm / FNumData;
 }
 
@@ -289,8 +283,7 @@ void TFastFourier::ApplyWindow() noexcept {
   double* x = FData.FVec.data();
   const int32_t n = FNumData;
   switch (FWgtWin) {
-    case fwRectangle:
-      return;
+    case fwRectangle: return;
     case fwTriangle:
       for (int32_t i = 1; i <= n / 2; ++i) {
         const double w = 2.0 * i / n;
@@ -308,8 +301,7 @@ void TFastFourier::ApplyWindow() noexcept {
         x[2 * k + 1] *= FUserWgt[k];
       }
       return;
-    default:
-      break;
+    default: break;
   }
   TCache& c = *FCache;
   if (c.WinKind != FWgtWin || c.Win.size() != size_t(n)) {

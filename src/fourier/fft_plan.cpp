@@ -59,12 +59,9 @@ unsigned FineBitsOf(int l) { return static_cast<unsigned>((l - 1) / 2); }  // ce
 
 bool IsaAvailable(Isa K) noexcept {
   switch (K) {
-    case Isa::Generic:
-      return true;
-    case Isa::Avx2:
-      return Avx2Usable();
-    case Isa::Avx512:
-      return Avx512Usable();
+    case Isa::Generic: return true;
+    case Isa::Avx2: return Avx2Usable();
+    case Isa::Avx512: return Avx512Usable();
   }
   return false;
 }
@@ -119,15 +116,9 @@ Plan::Plan(int Log2N, Isa K) {
     }
   }
   switch (K) {
-    case Isa::Avx512:
-      FRun = &RunAvx512;
-      break;
-    case Isa::Avx2:
-      FRun = &RunAvx2;
-      break;
-    case Isa::Generic:
-      FRun = &RunGeneric;
-      break;
+    case Isa::Avx512: FRun = &RunAvx512; break;
+    case Isa::Avx2: FRun = &RunAvx2; break;
+    case Isa::Generic: FRun = &RunGeneric; break;
   }
 }
 

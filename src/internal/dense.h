@@ -41,8 +41,8 @@ struct TMatView {
   constexpr TMatView(T* p, size_t rows, size_t cols) noexcept : TMatView(p, rows, cols, rows) {}
   /// A read-only view of a writable one.
   template <class U>
-    requires(std::is_same_v<const U, T> && !std::is_same_v<U, T>)
-  constexpr TMatView(const TMatView<U>& v) noexcept : TMatView(v.Data, v.Rows, v.Cols, v.Ld) {}
+  requires(std::is_same_v<const U, T> && !std::is_same_v<U, T>) constexpr TMatView(const TMatView<U>& v) noexcept
+      : TMatView(v.Data, v.Rows, v.Cols, v.Ld) {}
 
   T* Col(size_t j) const noexcept { return Data + j * Ld; }
   T& operator()(size_t i, size_t j) const noexcept { return Data[i + j * Ld]; }
@@ -294,8 +294,8 @@ void TransposeColumns(size_t Rows, size_t Cols, SrcCol Src, DstCol Dst) {
 /// Dst = Src^T (Dst.Rows = Src.Cols, Dst.Cols = Src.Rows; no overlap).
 template <class T>
 void Transpose(TMatView<const T> Src, TMatView<T> Dst) {
-  TransposeColumns<T>(Src.Rows, Src.Cols, [Src](size_t j) { return Src.Col(j); },
-                      [Dst](size_t i) { return Dst.Col(i); });
+  TransposeColumns<T>(
+      Src.Rows, Src.Cols, [Src](size_t j) { return Src.Col(j); }, [Dst](size_t i) { return Dst.Col(i); });
 }
 
 /// Mirrors the part below the diagonal of columns c0..c1-1 of the square

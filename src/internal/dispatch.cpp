@@ -10,8 +10,7 @@
 namespace Zel_internal {
 
 bool DispatchItems(int64_t NItems, int NThreads, const std::function<void(int64_t)>& Work,
-                   const std::function<void()>& Waiting, const std::function<bool()>& Stop,
-                   DispatchOptions Options) {
+                   const std::function<void()>& Waiting, const std::function<bool()>& Stop, DispatchOptions Options) {
   if (NItems <= 0) {
     if (Waiting) Waiting();
     return true;

@@ -21,9 +21,7 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table() {
 
 inline constexpr std::array<uint32_t, 256> kCrc32Table = MakeCrc32Table();
 
-inline uint32_t Crc32Step(uint8_t b, uint32_t crc) {
-  return kCrc32Table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
-}
+inline uint32_t Crc32Step(uint8_t b, uint32_t crc) { return kCrc32Table[(crc ^ b) & 0xFFu] ^ (crc >> 8); }
 
 /// Lane fingerprint of NElem elements of ElemSize bytes (4 or 8) stored
 /// contiguously: one CRC-32 register per byte lane, each started at all ones

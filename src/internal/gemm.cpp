@@ -78,8 +78,8 @@ void KernelGeneric(size_t kc, const double* a, const double* b, size_t bs, doubl
 
 #ifdef ZEL_GEMM_X86
 
-__attribute__((target("avx2,fma"))) void KernelAvx2(size_t kc, const double* a, const double* b, size_t bs,
-                                                    double* c, size_t ldc) {
+__attribute__((target("avx2,fma"))) void KernelAvx2(size_t kc, const double* a, const double* b, size_t bs, double* c,
+                                                    size_t ldc) {
   constexpr size_t MR = 12, NR = 4;
   __m256d acc[NR][3];
 #pragma GCC unroll 4
@@ -106,8 +106,8 @@ __attribute__((target("avx2,fma"))) void KernelAvx2(size_t kc, const double* a, 
   }
 }
 
-__attribute__((target("avx512f"))) void KernelAvx512(size_t kc, const double* a, const double* b, size_t bs,
-                                                     double* c, size_t ldc) {
+__attribute__((target("avx512f"))) void KernelAvx512(size_t kc, const double* a, const double* b, size_t bs, double* c,
+                                                     size_t ldc) {
   constexpr size_t MR = 24, NR = 8;
   __m512d acc[NR][3];
 #pragma GCC unroll 8
@@ -175,8 +175,8 @@ TPanel NewPanel(size_t n) {
 // Packs op(A)(i0 .. i0 + mc - 1, p0 .. p0 + kc - 1) times alpha into
 // micro-panels of MR rows: panel q holds, for p = 0..kc-1, the MR values of
 // rows q MR.., zero beyond mc.
-void PackA(bool Trans, const double* A, size_t lda, size_t i0, size_t mc, size_t p0, size_t kc, double alpha,
-           size_t MR, double* buf) {
+void PackA(bool Trans, const double* A, size_t lda, size_t i0, size_t mc, size_t p0, size_t kc, double alpha, size_t MR,
+           double* buf) {
   for (size_t ir = 0; ir < mc; ir += MR, buf += MR * kc) {
     const size_t mr = std::min(MR, mc - ir);
     if (!Trans) {
@@ -255,9 +255,9 @@ void SmallGemm(bool TransA, bool TransB, size_t m, size_t n, size_t k, double al
 }
 
 #ifdef ZEL_GEMM_X86
-__attribute__((target("fma"))) void SmallGemmFma(bool TransA, bool TransB, size_t m, size_t n, size_t k,
-                                                 double alpha, const double* A, size_t lda, const double* B,
-                                                 size_t ldb, double* C, size_t ldc) {
+__attribute__((target("fma"))) void SmallGemmFma(bool TransA, bool TransB, size_t m, size_t n, size_t k, double alpha,
+                                                 const double* A, size_t lda, const double* B, size_t ldb, double* C,
+                                                 size_t ldc) {
   SmallGemmBody<true>(TransA, TransB, m, n, k, alpha, A, lda, B, ldb, C, ldc);
 }
 #endif

@@ -8,8 +8,6 @@
 namespace Zel_internal {
 
 /// The prefix of component messages: Component "Name".
-inline std::string ComponentPrefix(const Zel_platform::TComponent& c) {
-  return "Component \"" + c.Name() + "\"";
-}
+inline std::string ComponentPrefix(const Zel_platform::TComponent& c) { return "Component \"" + c.Name() + "\""; }
 
 }  // namespace Zel_internal

@@ -10,9 +10,7 @@
 namespace Zel_internal {
 
 /// True once AbortMathProc is set.
-inline bool AbortRequested() noexcept {
-  return Zel_zelbase::AbortMathProc.load(std::memory_order_relaxed);
-}
+inline bool AbortRequested() noexcept { return Zel_zelbase::AbortMathProc.load(std::memory_order_relaxed); }
 
 /// Clears AbortMathProc (operations documented to clear it when they start).
 inline void ClearAbort() noexcept { Zel_zelbase::AbortMathProc.store(false, std::memory_order_relaxed); }

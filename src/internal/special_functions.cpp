@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "internal/special_functions_coef.h"
 #include "internal/special_functions.h"
+#include "internal/special_functions_coef.h"
 
 namespace Zel_internal {
 
@@ -36,8 +36,8 @@ double LnGamma2(double z) noexcept {
 // x >= 10: sum_{k=1..8} B_2k / (2k (2k - 1) x^(2k - 1)); the first omitted
 // term is below 1e-18 there.
 double StirlingSeries(double x) noexcept {
-  constexpr double c[8] = {1.0 / 12,    -1.0 / 360,           1.0 / 1260,       -1.0 / 1680,
-                           1.0 / 1188,  -691.0 / 360360,      1.0 / 156,        -3617.0 / 122400};
+  constexpr double c[8] = {1.0 / 12,   -1.0 / 360,      1.0 / 1260, -1.0 / 1680,
+                           1.0 / 1188, -691.0 / 360360, 1.0 / 156,  -3617.0 / 122400};
   const double r = 1 / x, r2 = r * r;
   double s = c[7];
   for (int i = 6; i >= 0; --i) s = s * r2 + c[i];
@@ -249,8 +249,7 @@ double LogBeta(double a, double b) noexcept {
   if (a < 10) return LogGamma(a) + LogGamma(b) - LogGamma(a + b);
   // ln Gamma(a) - ln Gamma(a + b) by Stirling's formula with its corrections:
   // -(a - 1/2) ln(1 + b/a) - b ln(a + b) + b + corr(a) - corr(a + b).
-  return LogGamma(b) + b - (a - 0.5) * std::log1p(b / a) - b * std::log(a + b) +
-         StirlingCorr(a) - StirlingCorr(a + b);
+  return LogGamma(b) + b - (a - 0.5) * std::log1p(b / a) - b * std::log(a + b) + StirlingCorr(a) - StirlingCorr(a + b);
 }
 
 // x^a e^-x / Gamma(a) = f exp(e). For a >= 1 with Gamma(a) = sqrt(2 pi)
@@ -329,8 +328,8 @@ double BetaPowerFactor(double a, double b, const TBetaPoint& pt, double divisor)
 
 TTails BetaPQ(double a, double b, const TBetaPoint& pt, double* powerFactor) noexcept {
   if (powerFactor) *powerFactor = 0;
-  if (std::isnan(a) || std::isnan(b) || std::isnan(pt.x) || std::isnan(pt.y) || !(a > 0) ||
-      !(b > 0) || std::isinf(a) || std::isinf(b)) {
+  if (std::isnan(a) || std::isnan(b) || std::isnan(pt.x) || std::isnan(pt.y) || !(a > 0) || !(b > 0) || std::isinf(a) ||
+      std::isinf(b)) {
     if (powerFactor) *powerFactor = kNaN;
     return {kNaN, kNaN};
   }
@@ -367,8 +366,7 @@ TTails NormalPQ(double z) noexcept {
 
 double NormalTailQuantileApprox(double r) noexcept {
   const double t = std::sqrt(-2 * std::log(r));
-  return t - (2.515517 + t * (0.802853 + t * 0.010328)) /
-                 (1 + t * (1.432788 + t * (0.189269 + t * 0.001308)));
+  return t - (2.515517 + t * (0.802853 + t * 0.010328)) / (1 + t * (1.432788 + t * (0.189269 + t * 0.001308)));
 }
 
 // Halley's iteration on the smaller tail from the rough start above;
@@ -384,7 +382,7 @@ double NormalQuantile(double p, double q) noexcept {
     const double f = NormalPQ(z).q - r;  // upper tail, decreasing in z
     const double phi = kInvSqrt2Pi * std::exp(-0.5 * z * z);
     if (!(phi > 0)) break;
-    const double u = -f / phi;            // Newton correction f / f'
+    const double u = -f / phi;                 // Newton correction f / f'
     const double dz = -u / (1 + 0.5 * z * u);  // Halley
     z += dz;
     if (std::fabs(dz) <= 1e-15 * std::fabs(z)) break;

@@ -149,8 +149,7 @@ void FanBlock(double* base, size_t ld, size_t r0, size_t p, size_t l, size_t cnt
   for (size_t q = 0; q < B; ++q) pc[q] = y[q];
 }
 
-void RotateFan(double* base, size_t ld, size_t rows, size_t p, size_t l, size_t cnt, const double* c,
-               const double* s) {
+void RotateFan(double* base, size_t ld, size_t rows, size_t p, size_t l, size_t cnt, const double* c, const double* s) {
   if (cnt == 0) return;
   size_t r0 = 0;
   for (; r0 + kRowBlock <= rows; r0 += kRowBlock) FanBlock<kRowBlock>(base, ld, r0, p, l, cnt, c, s);
@@ -424,8 +423,8 @@ std::vector<double> SquareCopy(const TMatrix& V, size_t n) {
 
 // x = V diag(1 / w) U^T b and the standard-error factors, on buffers (u is
 // m x n, v n x n, b m, x and dx n).
-void BackSubstitute(const double* u, size_t m, size_t n, const double* v, const double* w, const double* b,
-                    double* x, double* dx) {
+void BackSubstitute(const double* u, size_t m, size_t n, const double* v, const double* w, const double* b, double* x,
+                    double* dx) {
   std::vector<double> t(n);
   for (size_t j = 0; j < n; ++j) t[j] = w[j] != 0 ? Dot(u + j * m, b, m) / w[j] : 0.0;
   std::fill_n(x, n, 0.0);

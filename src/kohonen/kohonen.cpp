@@ -85,8 +85,10 @@ void WindowAxis(int64_t C, int64_t R, int64_t N, bool Wrap, std::vector<size_t>&
   for (int64_t v = lo; v <= hi; ++v) {
     int64_t u = v;
     if (Wrap) {
-      if (u < 0) u += N;
-      else if (u >= N) u -= N;
+      if (u < 0)
+        u += N;
+      else if (u >= N)
+        u -= N;
     }
     Out.push_back(static_cast<size_t>(u));
   }
@@ -274,8 +276,8 @@ void TKohonen::ApplyIt(const TVector& InData, int32_t& BestIx, int32_t& BestIy, 
   }
   Distance = Zel_univconst::uc_MaxDouble;
   size_t best = 0;
-  NearestNode(MatrixAccess::Store(*FKohMat).data(), static_cast<size_t>(FSizeX) * static_cast<size_t>(FSizeY),
-              z.data(), nk, Distance, best);
+  NearestNode(MatrixAccess::Store(*FKohMat).data(), static_cast<size_t>(FSizeX) * static_cast<size_t>(FSizeY), z.data(),
+              nk, Distance, best);
   if (Distance < Zel_univconst::uc_MaxDouble) {
     BestIx = static_cast<int32_t>(best / static_cast<size_t>(FSizeY)) + 1;
     BestIy = static_cast<int32_t>(best % static_cast<size_t>(FSizeY)) + 1;

@@ -151,8 +151,7 @@ bool ParseMap(const pugi::xml_node& E, KohonenAccess::Image& Img) {
   }
   for (pugi::xml_node c = E.child(cellTag.c_str()); c; c = c.next_sibling(cellTag.c_str())) {
     int32_t x = 0, y = 0, k = 0;
-    if (!ReadIndex(c, "x", Img.SizeX, x) || !ReadIndex(c, "y", Img.SizeY, y) ||
-        !ReadIndex(c, "comp", Img.NrInSens, k))
+    if (!ReadIndex(c, "x", Img.SizeX, x) || !ReadIndex(c, "y", Img.SizeY, y) || !ReadIndex(c, "comp", Img.NrInSens, k))
       return false;
     const size_t i = ((static_cast<size_t>(x - 1) * static_cast<size_t>(Img.SizeY)) + static_cast<size_t>(y - 1)) * nk +
                      static_cast<size_t>(k - 1);

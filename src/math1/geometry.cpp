@@ -19,8 +19,7 @@ int32_t CcwTriangle(const TPointDouble& P1, const TPointDouble& P2, const TPoint
   return d > 0 ? 1 : (d < 0 ? -1 : 0);
 }
 
-bool SegmentsIntersect(const TPointDouble& P1, const TPointDouble& P2, const TPointDouble& P3,
-                       const TPointDouble& P4) {
+bool SegmentsIntersect(const TPointDouble& P1, const TPointDouble& P2, const TPointDouble& P3, const TPointDouble& P4) {
   if (CcwTriangle(P1, P2, P3) * CcwTriangle(P1, P2, P4) > 0) return false;
   return CcwTriangle(P3, P4, P1) * CcwTriangle(P3, P4, P2) <= 0;
 }
@@ -29,9 +28,7 @@ double DistanceToSegment(const TPointDouble& P, const TPointDouble& A, const TPo
   return Zel_internal::SegmentDistance(P.x, P.y, A.x, A.y, B.x, B.y);
 }
 
-double EuclideanDistance(const TPointDouble& P1, const TPointDouble& P2) {
-  return Norm2D(P2.x - P1.x, P2.y - P1.y);
-}
+double EuclideanDistance(const TPointDouble& P1, const TPointDouble& P2) { return Norm2D(P2.x - P1.x, P2.y - P1.y); }
 
 double EuclideanDistance(double x1, double y1, double x2, double y2) { return Norm2D(x2 - x1, y2 - y1); }
 

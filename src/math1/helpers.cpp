@@ -189,19 +189,21 @@ int32_t SortIntoArray(std::span<int32_t> Data, int32_t x, bool Ascending, bool A
   return SortInto(Data.data(), Data.size(), x, Ascending, AllowDuplicates);
 }
 
-int32_t SortIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, bool Ascending,
-                      bool AllowDuplicates) {
+int32_t SortIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, bool Ascending, bool AllowDuplicates) {
   if (Data == nullptr || Value == nullptr || N < 1) return 0;
   int32_t r = -1;
-  WithKind(Kind, Data, Value, [&](auto* d, auto x) {
-    r = SortInto(d, static_cast<size_t>(N), x, Ascending, AllowDuplicates);
-  });
+  WithKind(Kind, Data, Value,
+           [&](auto* d, auto x) { r = SortInto(d, static_cast<size_t>(N), x, Ascending, AllowDuplicates); });
   return r + 1;
 }
 
-void InsertIntoArray(std::span<double> Data, double x, int32_t Index) { InsertInto(Data.data(), Data.size(), x, Index); }
+void InsertIntoArray(std::span<double> Data, double x, int32_t Index) {
+  InsertInto(Data.data(), Data.size(), x, Index);
+}
 void InsertIntoArray(std::span<float> Data, float x, int32_t Index) { InsertInto(Data.data(), Data.size(), x, Index); }
-void InsertIntoArray(std::span<int32_t> Data, int32_t x, int32_t Index) { InsertInto(Data.data(), Data.size(), x, Index); }
+void InsertIntoArray(std::span<int32_t> Data, int32_t x, int32_t Index) {
+  InsertInto(Data.data(), Data.size(), x, Index);
+}
 
 void InsertIntoArray(void* Data, int32_t N, TVarKind Kind, const void* Value, int32_t Index) {
   if (Data == nullptr || Value == nullptr || N < 1 || Index < 1 || Index > N) return;

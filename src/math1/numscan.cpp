@@ -274,15 +274,15 @@ size_t MatchName(std::string_view t, size_t i, std::string_view Name) {
 
 // Month 1..12 of the longest month name at i.
 bool ReadMonthName(std::string_view t, size_t i, TLanguage Language, size_t& end, int& month) {
-  static constexpr std::string_view kEnglish[12][2] = {
-      {"january", "jan"}, {"february", "feb"}, {"march", "mar"},     {"april", "apr"},
-      {"may", "may"},     {"june", "jun"},     {"july", "jul"},      {"august", "aug"},
-      {"september", "sep"}, {"october", "oct"}, {"november", "nov"}, {"december", "dec"}};
+  static constexpr std::string_view kEnglish[12][2] = {{"january", "jan"}, {"february", "feb"}, {"march", "mar"},
+                                                       {"april", "apr"},   {"may", "may"},      {"june", "jun"},
+                                                       {"july", "jul"},    {"august", "aug"},   {"september", "sep"},
+                                                       {"october", "oct"}, {"november", "nov"}, {"december", "dec"}};
   static constexpr std::string_view kGerman[12][4] = {
-      {"januar", "jan", "", ""},       {"februar", "feb", "", ""},  {"m\xC3\xA4rz", "m\xC3\xA4r", "maerz", "mrz"},
-      {"april", "apr", "", ""},        {"mai", "mai", "", ""},      {"juni", "jun", "", ""},
-      {"juli", "jul", "", ""},         {"august", "aug", "", ""},   {"september", "sep", "", ""},
-      {"oktober", "okt", "", ""},      {"november", "nov", "", ""}, {"dezember", "dez", "", ""}};
+      {"januar", "jan", "", ""},  {"februar", "feb", "", ""},  {"m\xC3\xA4rz", "m\xC3\xA4r", "maerz", "mrz"},
+      {"april", "apr", "", ""},   {"mai", "mai", "", ""},      {"juni", "jun", "", ""},
+      {"juli", "jul", "", ""},    {"august", "aug", "", ""},   {"september", "sep", "", ""},
+      {"oktober", "okt", "", ""}, {"november", "nov", "", ""}, {"dezember", "dez", "", ""}};
   size_t best = 0;
   for (int m = 0; m < 12; ++m) {
     const int variants = Language == lgGerman ? 4 : 2;

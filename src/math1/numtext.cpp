@@ -138,8 +138,7 @@ float HexToSingle(std::string_view s) {
 #if ZEL_EXTENDED80
 // The x87 80-bit format: on the supported targets long double holds it in
 // its first 10 bytes (little-endian), the rest is padding.
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
               "the 80-bit build needs long double in the x87 extended format");
 
 std::string FPNumToHex(long double x) {
@@ -297,8 +296,7 @@ void ConvertDegrees(double& deg, double& min, double& sec, TDegreeFormat Source,
         sec = F(std::fabs(m)) * 60;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -454,9 +452,8 @@ namespace {
 // elsewhere the decimal text "qej" is converted (correct rounding, 0 or
 // infinity beyond the range).
 double Pow10Times(int q, int j) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (j >= 0 && j <= 22) return q * kPow10[j];
   if (j < 0 && j >= -22) return q / kPow10[-j];
   const std::string text = std::to_string(q) + 'e' + std::to_string(j);

@@ -250,9 +250,7 @@ double cot(double x) {
 
 int32_t DecodeBit(int32_t n) { return (n >= 0 && n <= 7) ? (1 << n) : 0; }
 
-int32_t DecodeLong(int32_t n) {
-  return (n >= 0 && n <= 31) ? static_cast<int32_t>(static_cast<uint32_t>(1) << n) : 0;
-}
+int32_t DecodeLong(int32_t n) { return (n >= 0 && n <= 31) ? static_cast<int32_t>(static_cast<uint32_t>(1) << n) : 0; }
 
 int32_t EncodeLong(int32_t v) {
   const auto u = static_cast<uint32_t>(v);
@@ -274,9 +272,7 @@ bool CheckPowerOfTwo(uint32_t v) { return (v & (v - 1)) == 0; }
 double ConvertEndian(double x) { return std::bit_cast<double>(__builtin_bswap64(std::bit_cast<uint64_t>(x))); }
 float ConvertEndian(float x) { return std::bit_cast<float>(__builtin_bswap32(std::bit_cast<uint32_t>(x))); }
 uint16_t ConvertEndian(uint16_t x) { return __builtin_bswap16(x); }
-int32_t ConvertEndian(int32_t x) {
-  return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(x)));
-}
+int32_t ConvertEndian(int32_t x) { return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(x))); }
 
 // ---- signs, bounds, clamping -----------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 
 namespace Zel_math2 {
 
-const std::array<const char*, 6> ClusterMethodID = {"single linkage",  "complete linkage",   "Ward's method",
+const std::array<const char*, 6> ClusterMethodID = {"single linkage",  "complete linkage",  "Ward's method",
                                                     "average linkage", "flexible strategy", "unweighted pair group"};
 
 namespace {

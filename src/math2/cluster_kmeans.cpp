@@ -142,7 +142,8 @@ double kMeansClustering(const TMatrix& DataMat, int32_t, int32_t, int32_t k, int
   cl::Guarded("kMeansClustering", [&] {
     C.assign(kk * p, 0.0);
     size.assign(kk, 0);
-    if (Centers.NrOfColumns() != DataMat.NrOfColumns() || Centers.NrOfRows() != k) Centers.Resize(DataMat.NrOfColumns(), k);
+    if (Centers.NrOfColumns() != DataMat.NrOfColumns() || Centers.NrOfRows() != k)
+      Centers.Resize(DataMat.NrOfColumns(), k);
     if (ClustAssign.NrOfElem() != nr) ClustAssign.Resize(nr);
     if (ClustSize.NrOfElem() != k) ClustSize.Resize(k);
     assign.assign(VectorAccess::Vec(ClustAssign).data(), VectorAccess::Vec(ClustAssign).data() + n);
@@ -194,7 +195,8 @@ double kMeansClustering(const TMatrix& DataMat, int32_t, int32_t, int32_t k, int
 
 int32_t kMeansEstimatedSteps(int32_t a, int32_t b, int32_t c) {
   const double A = a, B = b, Cc = c;
-  const double v = 0.18232 * std::sqrt(A * B) - 0.00092427 * A - 0.00017557 * A * Cc + 0.38775 * std::sqrt(A * Cc) - 108;
+  const double v =
+      0.18232 * std::sqrt(A * B) - 0.00092427 * A - 0.00017557 * A * Cc + 0.38775 * std::sqrt(A * Cc) - 108;
   const double r = std::nearbyint(v);
   if (!(r > 20)) return 20;  // also for NaN (a negative product under a root)
   return r >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(r);

@@ -110,7 +110,9 @@ void MeanDistanceKNN(const TMatrix& DataMat, int32_t K, int32_t LowRow, int32_t 
   const auto n = static_cast<size_t>(nr);
   const double* X = MatrixAccess::Data(DataMat);
   std::vector<double> row(p), out;
-  cl::Guarded("MeanDistanceKNN", [&] { out.assign(VectorAccess::Vec(MeanDist).begin(), VectorAccess::Vec(MeanDist).begin() + MeanDist.NrOfElem()); });
+  cl::Guarded("MeanDistanceKNN", [&] {
+    out.assign(VectorAccess::Vec(MeanDist).begin(), VectorAccess::Vec(MeanDist).begin() + MeanDist.NrOfElem());
+  });
   for (int32_t i = LowRow; i <= HighRow; ++i) {
     if (i > MeanDist.NrOfElem()) break;
     for (size_t j = 0; j < p; ++j) row[j] = X[j * n + static_cast<size_t>(i - 1)];
@@ -131,8 +133,9 @@ void FindNearestNeighbors(int32_t K, const TMatrix& DataMat, int32_t LowRow, int
   if (K < 1) return;
   LowRow = std::max(LowRow, 1);
   HighRow = std::min(HighRow, nr);
-  TNearestList list = LowRow <= HighRow ? Nearest(DataMat, LowRow, HighRow, static_cast<size_t>(kMaxKnn), Query, &DistFunc)
-                                        : TNearestList(0);
+  TNearestList list = LowRow <= HighRow
+                          ? Nearest(DataMat, LowRow, HighRow, static_cast<size_t>(kMaxKnn), Query, &DistFunc)
+                          : TNearestList(0);
   const auto rc = static_cast<size_t>(Result.NrOfColumns()), rr = static_cast<size_t>(Result.NrOfRows());
   double* d = MatrixAccess::Data(Result);
   const size_t rows = std::min(static_cast<size_t>(K), rr);

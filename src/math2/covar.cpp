@@ -229,8 +229,8 @@ bool CovarInto(const TMatrix& InMat, const TDataBlock& b, int32_t Mode, TMatView
 
 }  // namespace mv
 
-bool CalcCovar(const TMatrix& InMat, TMatrix& CovMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-               int32_t HighRow, int32_t Mode) {
+bool CalcCovar(const TMatrix& InMat, TMatrix& CovMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+               int32_t Mode) {
   Zel_internal::ClearAbort();
   const mv::TDataBlock b = mv::ResolveBlock(InMat, LowCol, HighCol, LowRow, HighRow);
   if (CovMat.NrOfColumns() < b.P || CovMat.NrOfRows() < b.P) return false;

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "internal/errors.h"
-#include "internal/naming.h"
 #include "internal/moments.h"
+#include "internal/naming.h"
 #include "internal/order_stats.h"
 #include "zelnumkit/base/univconst.h"
 
@@ -34,10 +34,11 @@ double Recip(double v) noexcept { return std::fabs(v) <= kZero ? uc_MaxReal : 1 
 }  // namespace
 
 TCurveFit::TCurveFit(Zel_platform::TComponent* AOwner) : TComponent(AOwner) {
-  Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); }, [this] {
-    FX.resize(kFirstRows);
-    FY.resize(kFirstRows);
-  });
+  Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); },
+                                           [this] {
+                                             FX.resize(kFirstRows);
+                                             FY.resize(kFirstRows);
+                                           });
   Init();
 }
 
@@ -172,7 +173,6 @@ TCurveFitErrors TCurveFit::AdjustSums(double x, double y) const noexcept {
   return err;
 }
 
-
 // The store grows geometrically (amortised O(1) per pair); when the free
 // room lies in front of the pairs (removals at the start), they are moved
 // to the front instead.
@@ -184,15 +184,16 @@ void TCurveFit::GrowStore() {
     FStart = 0;
     return;
   }
-  Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); }, [&] {
-    const size_t size = std::max(kFirstRows, 2 * FX.size());
-    std::vector<double> nx(size), ny(size);
-    std::copy_n(XData(), n, nx.data());
-    std::copy_n(YData(), n, ny.data());
-    FX.swap(nx);
-    FY.swap(ny);
-    FStart = 0;
-  });
+  Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); },
+                                           [&] {
+                                             const size_t size = std::max(kFirstRows, 2 * FX.size());
+                                             std::vector<double> nx(size), ny(size);
+                                             std::copy_n(XData(), n, nx.data());
+                                             std::copy_n(YData(), n, ny.data());
+                                             FX.swap(nx);
+                                             FY.swap(ny);
+                                             FStart = 0;
+                                           });
 }
 
 int32_t TCurveFit::EnterStatValue(double x, double y) {
@@ -250,9 +251,8 @@ void TCurveFit::FlipXY() {
   swap(FMinX, FMinY);
   swap(FMaxX, FMaxY);
   static constexpr std::pair<TSumIx, TSumIx> kSwaps[] = {
-      {sU, sV},       {sUU, sVV},     {sUUV, sUVV}, {sU3, sV3},     {sU4, sV4},
-      {sRY, sRX},     {sRYRY, sRXRX}, {sURY, sVRX}, {sLX, sLY},     {sLXLX, sLYLY},
-      {sVLX, sULY},   {sULX, sVLY},   {sLXRY, sLYRX}, {sUULY, sVVLX}};
+      {sU, sV},     {sUU, sVV}, {sUUV, sUVV},   {sU3, sV3},   {sU4, sV4},   {sRY, sRX},     {sRYRY, sRXRX},
+      {sURY, sVRX}, {sLX, sLY}, {sLXLX, sLYLY}, {sVLX, sULY}, {sULX, sVLY}, {sLXRY, sLYRX}, {sUULY, sVVLX}};
   for (const auto& [a, b] : kSwaps) swap(FSums[a], FSums[b]);
   FSums[sW] = -FSums[sW];
   swap(FShift[hX], FShift[hY]);
@@ -268,13 +268,9 @@ void TCurveFit::FlipXY() {
   swap(FKendall.Ties1, FKendall.Ties2);
 }
 
-double TCurveFit::GetDataX(int32_t ix) const noexcept {
-  return ix >= 1 && ix <= FNumData ? XData()[ix - 1] : 0.0;
-}
+double TCurveFit::GetDataX(int32_t ix) const noexcept { return ix >= 1 && ix <= FNumData ? XData()[ix - 1] : 0.0; }
 
-double TCurveFit::GetDataY(int32_t ix) const noexcept {
-  return ix >= 1 && ix <= FNumData ? YData()[ix - 1] : 0.0;
-}
+double TCurveFit::GetDataY(int32_t ix) const noexcept { return ix >= 1 && ix <= FNumData ? YData()[ix - 1] : 0.0; }
 
 // ---- keeping the sums accurate -------------------------------------------------
 
@@ -423,7 +419,8 @@ bool QuartilesOf(const TCurveFit& cf, const double* d, int32_t n, double& q1, do
   q1 = q2 = q3 = 0;
   if (n <= 0) return true;
   Zel_internal::GuardAlloc<EZELMath2Error>(
-      [&] { return Zel_internal::ComponentPrefix(cf) + ": not enough memory on heap"; }, [&] {
+      [&] { return Zel_internal::ComponentPrefix(cf) + ": not enough memory on heap"; },
+      [&] {
         std::vector<double> copy(d, d + n);
         Zel_internal::QuartilesOfCopy(copy.data(), copy.size(), q1, q2, q3);
       });

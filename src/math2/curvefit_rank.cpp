@@ -61,44 +61,46 @@ int64_t CountInversions(double* v, double* tmp, size_t n) {
 void TCurveFit::BasicRankCounts() const {
   FKendall = TKendallCounts{};
   if (FNumData >= 3) {
-    Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); }, [this] {
-      const double* x = XData();
-      const double* y = YData();
-      std::vector<size_t> idx;
-      idx.reserve(static_cast<size_t>(FNumData));
-      for (size_t i = 0; i < static_cast<size_t>(FNumData); ++i)
-        if (!std::isnan(x[i]) && !std::isnan(y[i])) idx.push_back(i);
-      std::sort(idx.begin(), idx.end(),
-                [&](size_t a, size_t b) { return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]); });
-      const size_t m = idx.size();
-      int64_t n1 = 0, n3 = 0;
-      for (size_t i = 0; i < m;) {
-        size_t j = i + 1;
-        while (j < m && x[idx[j]] == x[idx[i]]) ++j;
-        n1 += PairsOf(static_cast<int64_t>(j - i));
-        for (size_t k = i; k < j;) {
-          size_t l = k + 1;
-          while (l < j && y[idx[l]] == y[idx[k]]) ++l;
-          n3 += PairsOf(static_cast<int64_t>(l - k));
-          k = l;
-        }
-        i = j;
-      }
-      std::vector<double> v(m), tmp(m);
-      for (size_t i = 0; i < m; ++i) v[i] = y[idx[i]];
-      const int64_t D = CountInversions(v.data(), tmp.data(), m);
-      int64_t n2 = 0;
-      for (size_t i = 0; i < m;) {
-        size_t j = i + 1;
-        while (j < m && v[j] == v[i]) ++j;
-        n2 += PairsOf(static_cast<int64_t>(j - i));
-        i = j;
-      }
-      FKendall.Concord = PairsOf(static_cast<int64_t>(m)) - n1 - n2 + n3 - D;
-      FKendall.Discord = D;
-      FKendall.Ties1 = n2 - n3;
-      FKendall.Ties2 = n1 - n3;
-    });
+    Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); },
+                                             [this] {
+                                               const double* x = XData();
+                                               const double* y = YData();
+                                               std::vector<size_t> idx;
+                                               idx.reserve(static_cast<size_t>(FNumData));
+                                               for (size_t i = 0; i < static_cast<size_t>(FNumData); ++i)
+                                                 if (!std::isnan(x[i]) && !std::isnan(y[i])) idx.push_back(i);
+                                               std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
+                                                 return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+                                               });
+                                               const size_t m = idx.size();
+                                               int64_t n1 = 0, n3 = 0;
+                                               for (size_t i = 0; i < m;) {
+                                                 size_t j = i + 1;
+                                                 while (j < m && x[idx[j]] == x[idx[i]]) ++j;
+                                                 n1 += PairsOf(static_cast<int64_t>(j - i));
+                                                 for (size_t k = i; k < j;) {
+                                                   size_t l = k + 1;
+                                                   while (l < j && y[idx[l]] == y[idx[k]]) ++l;
+                                                   n3 += PairsOf(static_cast<int64_t>(l - k));
+                                                   k = l;
+                                                 }
+                                                 i = j;
+                                               }
+                                               std::vector<double> v(m), tmp(m);
+                                               for (size_t i = 0; i < m; ++i) v[i] = y[idx[i]];
+                                               const int64_t D = CountInversions(v.data(), tmp.data(), m);
+                                               int64_t n2 = 0;
+                                               for (size_t i = 0; i < m;) {
+                                                 size_t j = i + 1;
+                                                 while (j < m && v[j] == v[i]) ++j;
+                                                 n2 += PairsOf(static_cast<int64_t>(j - i));
+                                                 i = j;
+                                               }
+                                               FKendall.Concord = PairsOf(static_cast<int64_t>(m)) - n1 - n2 + n3 - D;
+                                               FKendall.Discord = D;
+                                               FKendall.Ties1 = n2 - n3;
+                                               FKendall.Ties2 = n1 - n3;
+                                             });
   }
   FKendallValid = true;
 }
@@ -107,8 +109,8 @@ double TCurveFit::KendallsTau(double& p) const {
   if (!FKendallValid) BasicRankCounts();
   const double C = static_cast<double>(FKendall.Concord);
   const double D = static_cast<double>(FKendall.Discord);
-  const double den = std::sqrt((C + D + static_cast<double>(FKendall.Ties1)) *
-                               (C + D + static_cast<double>(FKendall.Ties2)));
+  const double den =
+      std::sqrt((C + D + static_cast<double>(FKendall.Ties1)) * (C + D + static_cast<double>(FKendall.Ties2)));
   if (den == 0) {
     p = 0;
     return 0;
@@ -133,9 +135,8 @@ namespace {
 // sharing their average rank; returns sum over runs of t (t^2 - 1) / 12.
 double AverageRanks(const double* v, size_t n, std::vector<size_t>& order, std::vector<double>& rank) {
   std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [v](size_t a, size_t b) {
-    return v[a] < v[b] || (!std::isnan(v[a]) && std::isnan(v[b]));
-  });
+  std::sort(order.begin(), order.end(),
+            [v](size_t a, size_t b) { return v[a] < v[b] || (!std::isnan(v[a]) && std::isnan(v[b])); });
   double ties = 0;
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
@@ -159,23 +160,25 @@ double AverageRanks(const double* v, size_t n, std::vector<size_t>& order, std::
 // methods", 1990, ch. 3). 0 when either variable is wholly tied.
 double TCurveFit::GetSpearman() const {
   if (FNumData < 3) return 0;
-  return Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); }, [this] {
-    const size_t n = static_cast<size_t>(FNumData);
-    std::vector<size_t> order(n);
-    std::vector<double> rx(n), ry(n);
-    const double sf = AverageRanks(XData(), n, order, rx);
-    const double sg = AverageRanks(YData(), n, order, ry);
-    Zel_math1::TKahanSum d;
-    for (size_t i = 0; i < n; ++i) {
-      const double t = rx[i] - ry[i];
-      d.Add(t * t);
-    }
-    const double dn = static_cast<double>(n);
-    if (sf == 0 && sg == 0) return 1 - 6 * d.Sum / (dn * (dn * dn - 1));
-    const double e = (dn * dn - 1) * dn;
-    if (12 * sf == e || 12 * sg == e) return 0.0;
-    return (e - 6 * (d.Sum + sf + sg)) / std::sqrt((e - 12 * sf) * (e - 12 * sg));
-  });
+  return Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); },
+                                                  [this] {
+                                                    const size_t n = static_cast<size_t>(FNumData);
+                                                    std::vector<size_t> order(n);
+                                                    std::vector<double> rx(n), ry(n);
+                                                    const double sf = AverageRanks(XData(), n, order, rx);
+                                                    const double sg = AverageRanks(YData(), n, order, ry);
+                                                    Zel_math1::TKahanSum d;
+                                                    for (size_t i = 0; i < n; ++i) {
+                                                      const double t = rx[i] - ry[i];
+                                                      d.Add(t * t);
+                                                    }
+                                                    const double dn = static_cast<double>(n);
+                                                    if (sf == 0 && sg == 0) return 1 - 6 * d.Sum / (dn * (dn * dn - 1));
+                                                    const double e = (dn * dn - 1) * dn;
+                                                    if (12 * sf == e || 12 * sg == e) return 0.0;
+                                                    return (e - 6 * (d.Sum + sf + sg)) /
+                                                           std::sqrt((e - 12 * sf) * (e - 12 * sg));
+                                                  });
 }
 
 }  // namespace Zel_math2

@@ -88,9 +88,8 @@ void TCurveFit::CalcParabolFit(double& k0, double& k1, double& k2, double& FitQu
   FitQual = s.Svv - q != 0 ? static_cast<double>((c0 * s.Sv + c1 * s.Suv + c2 * s.Su2v - q) / (s.Svv - q)) : 1.0;
 }
 
-void TCurveFit::CalcAnovaReg(int32_t NumVars, bool IncludeConst, int32_t& dfreg, int32_t& dfres,
-                             int32_t& dftotal, double& SSE, double& SSR, double& SST, double& MSE, double& MSR,
-                             double& F) const {
+void TCurveFit::CalcAnovaReg(int32_t NumVars, bool IncludeConst, int32_t& dfreg, int32_t& dfres, int32_t& dftotal,
+                             double& SSE, double& SSR, double& SST, double& MSE, double& MSR, double& F) const {
   Settle();
   const int32_t n = FNumData;
   dfreg = NumVars;

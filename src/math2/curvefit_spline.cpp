@@ -63,66 +63,71 @@ double TCurveFit::TSplineCache::Eval(double t) const noexcept {
 // elimination without pivoting (the system is diagonally dominant).
 void TCurveFit::BuildCubicSpline() const {
   FSpline = TSplineCache{};
-  Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); }, [this] {
-    std::vector<double> X, Y, cnt;
-    const bool finite = MergeKnots(XData(), YData(), static_cast<size_t>(FNumData), X, Y, cnt);
-    if (finite && X.size() < 2) throw EZELMath2Error("CubicSpline: not enough data points");
-    if (!finite) return;  // an empty cache evaluates to NaN
-    const size_t m = X.size();
-    std::vector<double> h(m - 1), s(m - 1), diag(m), upper(m), rhs(m), M(m);
-    for (size_t i = 0; i + 1 < m; ++i) {
-      h[i] = X[i + 1] - X[i];
-      s[i] = (Y[i + 1] - Y[i]) / h[i];
-    }
-    // Row i: sub[i] M[i-1] + diag[i] M[i] + upper[i] M[i+1] = rhs[i]; sub[i] = h[i-1].
-    if (FNatural1) {
-      diag[0] = 1;
-      upper[0] = 0;
-      rhs[0] = 0;
-    } else {
-      diag[0] = 2 * h[0];
-      upper[0] = h[0];
-      rhs[0] = 6 * (s[0] - FY1Dash);
-    }
-    for (size_t i = 1; i + 1 < m; ++i) {
-      diag[i] = 2 * (h[i - 1] + h[i]);
-      upper[i] = h[i];
-      rhs[i] = 6 * (s[i] - s[i - 1]);
-    }
-    const size_t l = m - 1;
-    double subl;
-    if (FNaturalN) {
-      subl = 0;
-      diag[l] = 1;
-      rhs[l] = 0;
-    } else {
-      subl = h[l - 1];
-      diag[l] = 2 * h[l - 1];
-      rhs[l] = 6 * (FYNDash - s[l - 1]);
-    }
-    upper[l] = 0;
-    for (size_t i = 1; i < m; ++i) {
-      const double sub = i == l ? subl : h[i - 1];
-      const double f = sub / diag[i - 1];
-      diag[i] -= f * upper[i - 1];
-      rhs[i] -= f * rhs[i - 1];
-    }
-    M[l] = rhs[l] / diag[l];
-    for (size_t i = l; i-- > 0;) M[i] = (rhs[i] - upper[i] * M[i + 1]) / diag[i];
-    TSplineCache c;
-    c.X = X;
-    c.A = Y;
-    c.B.resize(m);
-    c.C.resize(m);
-    c.D.resize(m);
-    for (size_t i = 0; i + 1 < m; ++i) {
-      c.B[i] = s[i] - h[i] * (2 * M[i] + M[i + 1]) / 6;
-      c.C[i] = M[i] / 2;
-      c.D[i] = (M[i + 1] - M[i]) / (6 * h[i]);
-    }
-    c.B[l] = s[l - 1] + h[l - 1] * (M[l - 1] + 2 * M[l]) / 6;
-    FSpline = std::move(c);
-  });
+  Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); },
+                                           [this] {
+                                             std::vector<double> X, Y, cnt;
+                                             const bool finite =
+                                                 MergeKnots(XData(), YData(), static_cast<size_t>(FNumData), X, Y, cnt);
+                                             if (finite && X.size() < 2)
+                                               throw EZELMath2Error("CubicSpline: not enough data points");
+                                             if (!finite) return;  // an empty cache evaluates to NaN
+                                             const size_t m = X.size();
+                                             std::vector<double> h(m - 1), s(m - 1), diag(m), upper(m), rhs(m), M(m);
+                                             for (size_t i = 0; i + 1 < m; ++i) {
+                                               h[i] = X[i + 1] - X[i];
+                                               s[i] = (Y[i + 1] - Y[i]) / h[i];
+                                             }
+                                             // Row i: sub[i] M[i-1] + diag[i] M[i] + upper[i] M[i+1] = rhs[i]; sub[i] =
+                                             // h[i-1].
+                                             if (FNatural1) {
+                                               diag[0] = 1;
+                                               upper[0] = 0;
+                                               rhs[0] = 0;
+                                             } else {
+                                               diag[0] = 2 * h[0];
+                                               upper[0] = h[0];
+                                               rhs[0] = 6 * (s[0] - FY1Dash);
+                                             }
+                                             for (size_t i = 1; i + 1 < m; ++i) {
+                                               diag[i] = 2 * (h[i - 1] + h[i]);
+                                               upper[i] = h[i];
+                                               rhs[i] = 6 * (s[i] - s[i - 1]);
+                                             }
+                                             const size_t l = m - 1;
+                                             double subl;
+                                             if (FNaturalN) {
+                                               subl = 0;
+                                               diag[l] = 1;
+                                               rhs[l] = 0;
+                                             } else {
+                                               subl = h[l - 1];
+                                               diag[l] = 2 * h[l - 1];
+                                               rhs[l] = 6 * (FYNDash - s[l - 1]);
+                                             }
+                                             upper[l] = 0;
+                                             for (size_t i = 1; i < m; ++i) {
+                                               const double sub = i == l ? subl : h[i - 1];
+                                               const double f = sub / diag[i - 1];
+                                               diag[i] -= f * upper[i - 1];
+                                               rhs[i] -= f * rhs[i - 1];
+                                             }
+                                             M[l] = rhs[l] / diag[l];
+                                             for (size_t i = l; i-- > 0;)
+                                               M[i] = (rhs[i] - upper[i] * M[i + 1]) / diag[i];
+                                             TSplineCache c;
+                                             c.X = X;
+                                             c.A = Y;
+                                             c.B.resize(m);
+                                             c.C.resize(m);
+                                             c.D.resize(m);
+                                             for (size_t i = 0; i + 1 < m; ++i) {
+                                               c.B[i] = s[i] - h[i] * (2 * M[i] + M[i + 1]) / 6;
+                                               c.C[i] = M[i] / 2;
+                                               c.D[i] = (M[i + 1] - M[i]) / (6 * h[i]);
+                                             }
+                                             c.B[l] = s[l - 1] + h[l - 1] * (M[l - 1] + 2 * M[l]) / 6;
+                                             FSpline = std::move(c);
+                                           });
   FSplineValid = true;
 }
 
@@ -138,43 +143,45 @@ void TCurveFit::BuildSmoothSpline() const {
   FPenSplineOK = false;
   FPSplineFQ = 0;
   const double s = FPSplineSmooth;
-  Zel_internal::GuardAlloc<EZELMath2Error>([this] { return MemoryMessage(); }, [&] {
-    std::vector<double> X, Y, cnt;
-    const size_t n = static_cast<size_t>(FNumData);
-    if (std::isnan(s) || !MergeKnots(XData(), YData(), n, X, Y, cnt) || X.size() < 2) return;
-    const size_t m = X.size();
-    double lambda = 0;
-    if (s >= 1) {
-      lambda = std::numeric_limits<double>::infinity();
-    } else if (s > 0) {
-      const double h = (X[m - 1] - X[0]) / static_cast<double>(m - 1);
-      lambda = s / (1 - s) * h * h * h / 6;
-    }
-    std::vector<double> dy(m);
-    for (size_t i = 0; i < m; ++i) dy[i] = 1 / std::sqrt(cnt[i]);
-    TSplineCache c;
-    c.A.resize(m);
-    c.B.resize(m);
-    c.C.resize(m);
-    c.D.resize(m);
-    const int32_t hi = static_cast<int32_t>(m - 1);
-    if (!PenalizedCubicSpline(0, hi, lambda, X, Y, dy, c.A, c.B, c.C, c.D)) return;
-    c.X = std::move(X);
-    const double* x = XData();
-    const double* y = YData();
-    double my = 0;
-    for (size_t i = 0; i < n; ++i) my += y[i];
-    my /= static_cast<double>(n);
-    double sse = 0, sst = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const double r = y[i] - c.Eval(x[i]);
-      sse += r * r;
-      sst += (y[i] - my) * (y[i] - my);
-    }
-    FPSplineFQ = sst > 0 ? 1 - sse / sst : 1.0;
-    FPenSpline = std::move(c);
-    FPenSplineOK = true;
-  });
+  Zel_internal::GuardAlloc<EZELMath2Error>(
+      [this] { return MemoryMessage(); },
+      [&] {
+        std::vector<double> X, Y, cnt;
+        const size_t n = static_cast<size_t>(FNumData);
+        if (std::isnan(s) || !MergeKnots(XData(), YData(), n, X, Y, cnt) || X.size() < 2) return;
+        const size_t m = X.size();
+        double lambda = 0;
+        if (s >= 1) {
+          lambda = std::numeric_limits<double>::infinity();
+        } else if (s > 0) {
+          const double h = (X[m - 1] - X[0]) / static_cast<double>(m - 1);
+          lambda = s / (1 - s) * h * h * h / 6;
+        }
+        std::vector<double> dy(m);
+        for (size_t i = 0; i < m; ++i) dy[i] = 1 / std::sqrt(cnt[i]);
+        TSplineCache c;
+        c.A.resize(m);
+        c.B.resize(m);
+        c.C.resize(m);
+        c.D.resize(m);
+        const int32_t hi = static_cast<int32_t>(m - 1);
+        if (!PenalizedCubicSpline(0, hi, lambda, X, Y, dy, c.A, c.B, c.C, c.D)) return;
+        c.X = std::move(X);
+        const double* x = XData();
+        const double* y = YData();
+        double my = 0;
+        for (size_t i = 0; i < n; ++i) my += y[i];
+        my /= static_cast<double>(n);
+        double sse = 0, sst = 0;
+        for (size_t i = 0; i < n; ++i) {
+          const double r = y[i] - c.Eval(x[i]);
+          sse += r * r;
+          sst += (y[i] - my) * (y[i] - my);
+        }
+        FPSplineFQ = sst > 0 ? 1 - sse / sst : 1.0;
+        FPenSpline = std::move(c);
+        FPenSplineOK = true;
+      });
   FPenSplineValid = true;
 }
 

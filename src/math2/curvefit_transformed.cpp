@@ -68,8 +68,8 @@ void TCurveFit::TransformedLine(const char* Name, int sX, int sXX, int hXs, int 
 // shifted variables; R^2 = (b S1y + c S2y) / Syy. Predictors whose
 // correlation is 1 to within rounding (det <= 64 eps S11 S22) do not
 // determine the coefficients.
-TCurveFit::TPlaneFit TCurveFit::TransformedPlane(const char* Name, int sX1, int sX1X1, int sX2, int sX2X2,
-                                                 int sX1X2, int sY, int sYY, int sX1Y, int sX2Y) const {
+TCurveFit::TPlaneFit TCurveFit::TransformedPlane(const char* Name, int sX1, int sX1X1, int sX2, int sX2X2, int sX1X2,
+                                                 int sY, int sYY, int sX1Y, int sX2Y) const {
   Settle();
   const Extended n = FNumData;
   const Extended S11 = CentredSS(sX1X1, sX1);
@@ -163,8 +163,7 @@ void TCurveFit::CalcReciLinFit(double& k0, double& k1, double& FitQual) const {
 
 // 1/y = k0 + k1 ln x
 void TCurveFit::CalcReciLogFit(double& k0, double& k1, double& FitQual) const {
-  LineFit({"CalcReciLogFit", {cfeXLE0, cfeYEQ0}, sLX, sLXLX, hLX, sRY, sRYRY, hRY, sLXRY, false}, k0, k1,
-          FitQual);
+  LineFit({"CalcReciLogFit", {cfeXLE0, cfeYEQ0}, sLX, sLXLX, hLX, sRY, sRYRY, hRY, sLXRY, false}, k0, k1, FitQual);
 }
 
 // y = k0 + k1 / x
@@ -174,8 +173,7 @@ void TCurveFit::CalcHyperbolFit(double& k0, double& k1, double& FitQual) const {
 
 // 1/y = k0 + k1 / x
 void TCurveFit::CalcReciHyperbolFit(double& k0, double& k1, double& FitQual) const {
-  LineFit({"CalcReciHyperbolFit", {cfeXEQ0, cfeYEQ0}, sRX, sRXRX, hRX, sRY, sRYRY, hRY, sRXRY, false}, k0, k1,
-          FitQual);
+  LineFit({"CalcReciHyperbolFit", {cfeXEQ0, cfeYEQ0}, sRX, sRXRX, hRX, sRY, sRYRY, hRY, sRXRY, false}, k0, k1, FitQual);
 }
 
 }  // namespace Zel_math2

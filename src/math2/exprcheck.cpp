@@ -11,9 +11,8 @@ int32_t CheckParanthInExp(std::string_view Expr) {
       ++depth;
     } else if (Expr[i] == ')' && --depth < 0) {
       const size_t pos = i + 1;
-      return pos > static_cast<size_t>(std::numeric_limits<int32_t>::max())
-                 ? std::numeric_limits<int32_t>::min()
-                 : -static_cast<int32_t>(pos);
+      return pos > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::min()
+                                                                            : -static_cast<int32_t>(pos);
     }
   }
   return depth > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()

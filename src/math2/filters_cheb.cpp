@@ -66,7 +66,8 @@ TBiquad Stage(int32_t NPoles, int32_t p, bool HighPass, double f, double Ripple)
   const double x2 = T * T / D;
   const double y1 = (8 - 2 * M * T * T) / D;
   const double y2 = (-4 - 4 * rp * T - M * T * T) / D;
-  const double K = HighPass ? -std::cos(w / 2 + 0.5) / std::cos(w / 2 - 0.5) : std::sin(0.5 - w / 2) / std::sin(0.5 + w / 2);
+  const double K =
+      HighPass ? -std::cos(w / 2 + 0.5) / std::cos(w / 2 - 0.5) : std::sin(0.5 - w / 2) / std::sin(0.5 + w / 2);
   D = 1 + y1 * K - y2 * K * K;
   TBiquad s;
   s.a0 = (x0 - x1 * K + x2 * K * K) / D;

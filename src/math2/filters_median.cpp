@@ -46,7 +46,8 @@ inline int64_t OrderKey(double v) {
 }
 
 inline double FromKey(int64_t k) {
-  return std::bit_cast<double>(static_cast<uint64_t>(k ^ static_cast<int64_t>(static_cast<uint64_t>(k >> 63) & kLow63)));
+  return std::bit_cast<double>(
+      static_cast<uint64_t>(k ^ static_cast<int64_t>(static_cast<uint64_t>(k >> 63) & kLow63)));
 }
 
 // Up to this window length the sorted window finds its positions by

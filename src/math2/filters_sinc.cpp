@@ -45,8 +45,8 @@ TKernel LowPass(int32_t L, double f, int32_t WindowType) {
   if (WindowType == 1 || WindowType == 2) {
     for (int32_t k = 1; k <= L; ++k) {
       const double phi = kTwoPi * k / (static_cast<double>(L) + 1);
-      const double w = (WindowType == 1) ? 0.54 - 0.46 * std::cos(phi)
-                                         : 0.42 - 0.5 * std::cos(phi) + 0.08 * std::cos(2 * phi);
+      const double w =
+          (WindowType == 1) ? 0.54 - 0.46 * std::cos(phi) : 0.42 - 0.5 * std::cos(phi) + 0.08 * std::cos(2 * phi);
       h[static_cast<size_t>(k - 1)] *= w;
     }
   }
@@ -150,7 +150,8 @@ void MovingKernelFilter(const TVector* SourceVec, int32_t FirstElem, int32_t Las
   filters::ClampRange(*SourceVec, FirstElem, LastElem);
   const int32_t K = FilterKernel->NrOfElem();
   if (LastElem - FirstElem < K)
-    throw EZELMath2Error(std::string(kName) + ": specified range for smoothing is smaller than the length of the kernel");
+    throw EZELMath2Error(std::string(kName) +
+                         ": specified range for smoothing is smaller than the length of the kernel");
 
   const auto n = static_cast<size_t>(LastElem - FirstElem) + 1;
   const auto taps = static_cast<size_t>(K);

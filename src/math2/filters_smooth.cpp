@@ -32,15 +32,17 @@ struct TWindowSpec {
 };
 
 constexpr int32_t kNoMax = INT32_MAX;
-constexpr const char* kAveragerRange = ": specified range for smoothing is smaller than the length of the smoothing windows";
+constexpr const char* kAveragerRange =
+    ": specified range for smoothing is smaller than the length of the smoothing windows";
 constexpr const char* kPolyRange = ": specified range for smoothing is smaller than the length of the polynomial";
 
 constexpr TWindowSpec kMovingAverage{"MovingAverageSmooth", kAveragerRange, "smoothing window", 3, kNoMax};
 constexpr TWindowSpec kMovingMedian{"MovingMedianSmooth", kAveragerRange, "smoothing window", 3, kNoMax};
 constexpr TWindowSpec kWeightedAverage{"WeightedAverageSmooth", kAveragerRange, "smoothing window", 3, kNoMax};
 constexpr TWindowSpec kPolynomial{"PolynomialSmooth", kPolyRange, "polynomial", 5, 25};
-constexpr TWindowSpec kFirstDeriv{
-    "FirstDeriv", ": specified range for calculation is smaller than the length of the polynomial", "polynomial", 5, 25};
+constexpr TWindowSpec kFirstDeriv{"FirstDeriv",
+                                  ": specified range for calculation is smaller than the length of the polynomial",
+                                  "polynomial", 5, 25};
 constexpr TWindowSpec kSecondDeriv{"SecondDeriv", kPolyRange, "polynomial", 5, 25};
 
 [[noreturn]] void Fail(const TWindowSpec& s, const std::string& text) { throw EZELMath2Error(s.Name + text); }
@@ -154,7 +156,8 @@ void filters::StoreResult(TVector& v, const std::vector<double>& r) {
 void MovingAverageSmooth(const TVector* SourceVec, int32_t FirstElem, int32_t LastElem, TVector* DestVec,
                          int32_t WindowLength) {
   RunWindow(kMovingAverage, SourceVec, FirstElem, LastElem, DestVec, WindowLength, [](const TWindow& w, double* out) {
-    OrderedKernel(w, out, [](ptrdiff_t) { return 1.0; }, static_cast<double>(w.W));
+    OrderedKernel(
+        w, out, [](ptrdiff_t) { return 1.0; }, static_cast<double>(w.W));
   });
 }
 
@@ -170,13 +173,12 @@ void MovingMedianSmooth(const TVector* SourceVec, int32_t FirstElem, int32_t Las
 // as written.
 void WeightedAverageSmooth(const TVector* SourceVec, int32_t FirstElem, int32_t LastElem, TVector* DestVec,
                            int32_t WindowLength) {
-  RunWindow(kWeightedAverage, SourceVec, FirstElem, LastElem, DestVec, WindowLength,
-            [](const TWindow& w, double* out) {
-              std::vector<double> c(w.m + 1);
-              for (size_t i = 0; i <= w.m; ++i) c[i] = static_cast<double>(w.m + 1 - i);
-              const double q = (static_cast<double>(w.W) + 1) * (static_cast<double>(w.W) + 1);
-              SymmetricKernel(w, out, c, [q](double a) { return a * 4 / q; });
-            });
+  RunWindow(kWeightedAverage, SourceVec, FirstElem, LastElem, DestVec, WindowLength, [](const TWindow& w, double* out) {
+    std::vector<double> c(w.m + 1);
+    for (size_t i = 0; i <= w.m; ++i) c[i] = static_cast<double>(w.m + 1 - i);
+    const double q = (static_cast<double>(w.W) + 1) * (static_cast<double>(w.W) + 1);
+    SymmetricKernel(w, out, c, [q](double a) { return a * 4 / q; });
+  });
 }
 
 void PolynomialSmooth(const TVector* SourceVec, int32_t FirstElem, int32_t LastElem, TVector* DestVec,
@@ -185,11 +187,10 @@ void PolynomialSmooth(const TVector* SourceVec, int32_t FirstElem, int32_t LastE
 }
 
 // Least-squares slope: (sum_{i=-m..m} i x_{e+i}) / (m(m + 1)(2m + 1) / 3).
-void FirstDeriv(const TVector* SourceVec, int32_t FirstElem, int32_t LastElem, TVector* DestVec,
-                int32_t WindowLength) {
+void FirstDeriv(const TVector* SourceVec, int32_t FirstElem, int32_t LastElem, TVector* DestVec, int32_t WindowLength) {
   RunWindow(kFirstDeriv, SourceVec, FirstElem, LastElem, DestVec, WindowLength, [](const TWindow& w, double* out) {
-    OrderedKernel(w, out, [](ptrdiff_t i) { return static_cast<double>(i); },
-                  filters::FirstDerivNorm[(w.W - 5) / 2]);
+    OrderedKernel(
+        w, out, [](ptrdiff_t i) { return static_cast<double>(i); }, filters::FirstDerivNorm[(w.W - 5) / 2]);
   });
 }
 

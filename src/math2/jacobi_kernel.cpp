@@ -50,8 +50,7 @@ __attribute__((target("avx2"))) void RotateAvx2(double* x, double* y, size_t n, 
   for (; r < n; ++r) RotateOne(x + r, y + r, s, tau);
 }
 
-__attribute__((target("avx512f"))) void RotateAvx512(double* x, double* y, size_t n, double s,
-                                                     double tau) noexcept {
+__attribute__((target("avx512f"))) void RotateAvx512(double* x, double* y, size_t n, double s, double tau) noexcept {
   const __m512d vs = _mm512_set1_pd(s), vt = _mm512_set1_pd(tau);
   size_t r = 0;
   for (; r + 8 <= n; r += 8) {

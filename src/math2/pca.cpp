@@ -50,8 +50,8 @@ void NormalizeAndSort(bool Normalize) {
 
 }  // namespace
 
-bool CalcPrincComp(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
-                   int32_t Mode, bool Normalize) {
+bool CalcPrincComp(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t Mode,
+                   bool Normalize) {
   Zel_internal::ClearAbort();
   const mv::TDataBlock b = mv::ResolveBlock(InMat, LowCol, HighCol, LowRow, HighRow);
   const size_t p = b.P > 0 ? static_cast<size_t>(b.P) : 0;

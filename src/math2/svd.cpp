@@ -11,8 +11,7 @@ bool SingValDecomp(TMatrix& A, TMatrix& V, TVector& w) {
                                                   [&] { return Zel_internal::SvdDecompose(A, V, w); });
 }
 
-bool SingValEquSolve(const TMatrix& U, const TMatrix& V, const TVector& w, const TVector& b, TVector& x,
-                     TVector* dx) {
+bool SingValEquSolve(const TMatrix& U, const TMatrix& V, const TVector& w, const TVector& b, TVector& x, TVector* dx) {
   return Zel_internal::GuardAlloc<EZELMath2Error>("SingValEquSolve: not enough memory on heap",
                                                   [&] { return Zel_internal::SvdBackSubstitute(U, V, w, b, x, dx); });
 }

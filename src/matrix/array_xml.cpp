@@ -16,8 +16,8 @@ using Zel_matrix::TMatXmlTag;
 namespace {
 
 // Count tags and cell attributes of the four dimensions.
-constexpr TMatXmlTag kCountTag[4] = {Zel_matrix::xmlMatNumCols, Zel_matrix::xmlMatNumRows,
-                                     Zel_matrix::xmlMatNumLayers, Zel_matrix::xmlMatNumTimeSlots};
+constexpr TMatXmlTag kCountTag[4] = {Zel_matrix::xmlMatNumCols, Zel_matrix::xmlMatNumRows, Zel_matrix::xmlMatNumLayers,
+                                     Zel_matrix::xmlMatNumTimeSlots};
 constexpr const char* kCellAttr[4] = {"col", "row", "plane", "timeslot"};
 
 std::string Tag(TMatXmlTag T) { return std::string(MatXmlTagTexts[T]); }
@@ -50,7 +50,10 @@ void WriteXmlArray(int Rank, const XmlArraySizes& N, XmlArrayLayout L, bool Crea
   for (;;) {
     buf.append("  <").append(cell);
     for (int k = 0; k < Rank; ++k)
-      buf.append(" ").append(kCellAttr[k]).append("=\"").append(Zel_platform::IntToStr(static_cast<int32_t>(at[k] + 1)))
+      buf.append(" ")
+          .append(kCellAttr[k])
+          .append("=\"")
+          .append(Zel_platform::IntToStr(static_cast<int32_t>(at[k] + 1)))
           .append("\"");
     buf.append(">").append(Zel_platform::FloatToStr(Data[XmlArrayIndex(n, L, at)]));
     buf.append("</").append(cell).append(">\n");
@@ -59,7 +62,8 @@ void WriteXmlArray(int Rank, const XmlArraySizes& N, XmlArrayLayout L, bool Crea
       buf.clear();
     }
     int k = Rank - 1;
-    while (k >= 0 && ++at[static_cast<size_t>(k)] == static_cast<size_t>(n[static_cast<size_t>(k)])) at[static_cast<size_t>(k--)] = 0;
+    while (k >= 0 && ++at[static_cast<size_t>(k)] == static_cast<size_t>(n[static_cast<size_t>(k)]))
+      at[static_cast<size_t>(k--)] = 0;
     if (k < 0) break;
   }
   buf.append("<").append(MatXmlTagTexts[Zel_matrix::xmlMatEnd]).append(">\n");
@@ -121,8 +125,8 @@ bool ReadXmlArray(Zel_platform::TTextReader& In, const std::string& DataID, int 
   return FindXmlElement(src, Tag(Zel_matrix::xmlMatBegin), DataID, doc, e) && ParseXmlArray(e, Rank, L, N, Cells);
 }
 
-bool ReadXmlArray(Zel_platform::TStream* In, const std::string& DataID, int Rank, XmlArrayLayout L,
-                  XmlArraySizes& N, Zel_zelbase::TDoubleArray& Cells) {
+bool ReadXmlArray(Zel_platform::TStream* In, const std::string& DataID, int Rank, XmlArrayLayout L, XmlArraySizes& N,
+                  Zel_zelbase::TDoubleArray& Cells) {
   return ParseXmlFromStream(In, [&](XmlMemorySource& src) {
     pugi::xml_document doc;
     pugi::xml_node e;

@@ -12,8 +12,8 @@
 #include <pugixml.hpp>
 
 #include "internal/io/xml.h"
-#include "zelnumkit/platform/streams.h"
 #include "zelnumkit/base/zelbase.h"
+#include "zelnumkit/platform/streams.h"
 
 namespace Zel_internal {
 
@@ -52,8 +52,8 @@ bool ReadXmlArray(Zel_platform::TTextReader& In, const std::string& DataID, int 
                   XmlArraySizes& N, Zel_zelbase::TDoubleArray& Cells);
 /// The same from a stream's position; on success the position lies just
 /// after the element, on failure it is restored. False for a null stream.
-bool ReadXmlArray(Zel_platform::TStream* In, const std::string& DataID, int Rank, XmlArrayLayout L,
-                  XmlArraySizes& N, Zel_zelbase::TDoubleArray& Cells);
+bool ReadXmlArray(Zel_platform::TStream* In, const std::string& DataID, int Rank, XmlArrayLayout L, XmlArraySizes& N,
+                  Zel_zelbase::TDoubleArray& Cells);
 /// Creates or replaces FName with the declaration and the array (through a
 /// temporary file renamed over the target). Raises EInOutError naming the
 /// file and the reason when it cannot be written.

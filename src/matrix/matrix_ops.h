@@ -266,8 +266,8 @@ void CopyFromArray(M& m, const Arr& Src, int32_t Col, int32_t Row) {
   const int64_t j0 = std::max<int64_t>(0, 1 - static_cast<int64_t>(Row));
   for (int64_t i = i0; i < i1; ++i) {
     const auto& a = Src[static_cast<size_t>(i)];
-    const int64_t j1 = std::min({static_cast<int64_t>(inner), static_cast<int64_t>(a.size()),
-                                 static_cast<int64_t>(A::NRow(m)) - Row + 1});
+    const int64_t j1 = std::min(
+        {static_cast<int64_t>(inner), static_cast<int64_t>(a.size()), static_cast<int64_t>(A::NRow(m)) - Row + 1});
     for (int64_t j = j0; j < j1; ++j)
       m.SetVal(static_cast<int32_t>(Col + i), static_cast<int32_t>(Row + j), a[static_cast<size_t>(j)]);
   }
@@ -361,8 +361,8 @@ void MirrorRows(M& m) {
 // j, SpanLo, SpanHi) fires; a handler that resizes the matrix ends the
 // sort. OnChange once at the end.
 template <class M, class KeyOf, class Exchange>
-void SortLines(M& m, int32_t Lo, int32_t Hi, bool Ascending, uint8_t Kind, int32_t SpanLo, int32_t SpanHi,
-               KeyOf&& Key, Exchange&& Swap) {
+void SortLines(M& m, int32_t Lo, int32_t Hi, bool Ascending, uint8_t Kind, int32_t SpanLo, int32_t SpanHi, KeyOf&& Key,
+               Exchange&& Swap) {
   const int32_t nc0 = A::NCol(m), nr0 = A::NRow(m);
   auto v = View(m);
   CombSort(
@@ -388,8 +388,7 @@ void SortLines(M& m, int32_t Lo, int32_t Hi, bool Ascending, uint8_t Kind, int32
 // kind 2 with the column span. Nothing at all for fewer than two rows or a
 // key column outside the matrix.
 template <class M>
-void SortRows(M& m, int32_t KeyCol, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
-              int32_t HighRow) {
+void SortRows(M& m, int32_t KeyCol, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow) {
   ValidRange(LowCol, HighCol, A::NCol(m));
   ValidRange(LowRow, HighRow, A::NRow(m));
   if (HighRow - LowRow <= 0) return;
@@ -401,7 +400,8 @@ void SortRows(M& m, int32_t KeyCol, bool Ascending, int32_t LowCol, int32_t LowR
       [k](const auto& v, int64_t i) { return v(static_cast<size_t>(i - 1), k); },
       [&](const auto& v, int64_t i, int64_t j) {
         const auto a = static_cast<size_t>(i - 1), b = static_cast<size_t>(j - 1);
-        for (int32_t c = LowCol; c <= HighCol; ++c) std::swap(v(a, static_cast<size_t>(c - 1)), v(b, static_cast<size_t>(c - 1)));
+        for (int32_t c = LowCol; c <= HighCol; ++c)
+          std::swap(v(a, static_cast<size_t>(c - 1)), v(b, static_cast<size_t>(c - 1)));
         if (!keyInSpan) std::swap(v(a, k), v(b, k));
       });
 }
@@ -410,8 +410,7 @@ void SortRows(M& m, int32_t KeyCol, bool Ascending, int32_t LowCol, int32_t LowR
 // row KeyRow, kind 1 with the row span); an exchange swaps the row span of
 // two columns, which is contiguous.
 template <class M>
-void SortCols(M& m, int32_t KeyRow, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
-              int32_t HighRow) {
+void SortCols(M& m, int32_t KeyRow, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow) {
   ValidRange(LowCol, HighCol, A::NCol(m));
   ValidRange(LowRow, HighRow, A::NRow(m));
   if (HighCol - LowCol <= 0) return;

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <limits>
 
-#include "internal/fingerprint.h"
 #include "internal/block_runs.h"
 #include "internal/errors.h"
 #include "internal/fills.h"
+#include "internal/fingerprint.h"
 #include "internal/large_storage.h"
 #include "internal/naming.h"
 #include "internal/position_percentile.h"
@@ -54,7 +54,8 @@ bool TMat3D::Resize(int32_t Nc, int32_t Nr, int32_t Nl) {
       Mat.resize(static_cast<size_t>(Nc) * static_cast<size_t>(Nr) * static_cast<size_t>(Nl));
       return;
     }
-    TDoubleArray m = Zel_internal::ZeroStorage(static_cast<size_t>(Nc) * static_cast<size_t>(Nr) * static_cast<size_t>(Nl));
+    TDoubleArray m =
+        Zel_internal::ZeroStorage(static_cast<size_t>(Nc) * static_cast<size_t>(Nr) * static_cast<size_t>(Nl));
     const int32_t kx = std::min(Nc, FNumX), ky = std::min(Nr, FNumY);
     const auto kz = static_cast<size_t>(std::min(Nl, FNumZ));
     for (int32_t x = 0; x < kx; ++x)
@@ -118,8 +119,8 @@ void TMat3D::FillRandomGauss(double Mean, double StdDev) {
 
 // ---- search and statistics ------------------------------------------------------------
 
-void TMat3D::Find(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t LowLayer,
-                  int32_t HighLayer, double Value, int32_t& ColIx, int32_t& RowIx, int32_t& LayerIx) const {
+void TMat3D::Find(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t LowLayer, int32_t HighLayer,
+                  double Value, int32_t& ColIx, int32_t& RowIx, int32_t& LayerIx) const {
   ColIx = RowIx = LayerIx = 0;
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
@@ -174,11 +175,11 @@ double TMat3D::Percentile(double prob, int32_t LowCol, int32_t HighCol, int32_t 
   MakeValidLayerRange(LowLayer, HighLayer);
   const auto runs = Runs(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer);
   TDoubleArray buf = Zel_internal::MatrixAccess::Guarded(*this, [&] {
-        TDoubleArray b(runs.Count());
-        double* out = b.data();
-        runs.ForEach([&](size_t off, size_t n) { out = std::copy_n(Mat.data() + off, n, out); });
-        return b;
-      });
+    TDoubleArray b(runs.Count());
+    double* out = b.data();
+    runs.ForEach([&](size_t off, size_t n) { out = std::copy_n(Mat.data() + off, n, out); });
+    return b;
+  });
   return Zel_internal::PositionPercentileOfCopy(buf.data(), buf.size(), prob);
 }
 
@@ -190,7 +191,8 @@ double TMat3D::Percentile(double prob, int32_t LowCol, int32_t HighCol, int32_t 
   const uint64_t n = Runs(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer).Count();
   if (SampleSize <= 0 || static_cast<uint64_t>(SampleSize) >= n)
     return Percentile(prob, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer);
-  TDoubleArray sample = Zel_internal::MatrixAccess::Guarded(*this, [&] { return TDoubleArray(static_cast<size_t>(SampleSize)); });
+  TDoubleArray sample =
+      Zel_internal::MatrixAccess::Guarded(*this, [&] { return TDoubleArray(static_cast<size_t>(SampleSize)); });
   Zel_platform::Randomize();
   for (double& v : sample) {
     const int32_t x = LowCol + Zel_platform::Random(HighCol - LowCol + 1);

@@ -2,9 +2,9 @@
 
 #include "internal/errors.h"
 #include "internal/naming.h"
-#include "matrix/matrix_access.h"
 #include "matrix/array_xml.h"
 #include "matrix/mat3d_access.h"
+#include "matrix/matrix_access.h"
 #include "zelnumkit/matrix/tmat3d.h"
 
 namespace Zel_matrix {
@@ -51,8 +51,9 @@ bool TMat3D::WriteToOpenXMLFile(TTextWriter& OutFile, bool CreateHeader, const s
 
 void TMat3D::WriteToXMLStream(TStream* OutStream, bool CreateHeader, const std::string& DataID) const {
   if (OutStream == nullptr) return;
-  Zel_internal::WriteXmlArray(3, {FNumX, FNumY, FNumZ, 1}, kLayout, CreateHeader, DataID, Mat.data(),
-                              [&](std::string_view s) { OutStream->WriteBuffer(s.data(), static_cast<int64_t>(s.size())); });
+  Zel_internal::WriteXmlArray(
+      3, {FNumX, FNumY, FNumZ, 1}, kLayout, CreateHeader, DataID, Mat.data(),
+      [&](std::string_view s) { OutStream->WriteBuffer(s.data(), static_cast<int64_t>(s.size())); });
 }
 
 void TMat3D::SaveAsXMLFile(const std::string& FName, const std::string& DataID) const {

@@ -51,10 +51,10 @@ void TMat4D::Assign(const TPersistent* Source) {
   TDoubleArray copy;
   std::string id;
   Zel_internal::MatrixAccess::Guarded(*this, [&] {
-                                              copy = Zel_internal::ZeroStorage(src->Mat.size());
-                                              std::copy(src->Mat.begin(), src->Mat.end(), copy.begin());
-                                              id = src->FDataID;
-                                            });
+    copy = Zel_internal::ZeroStorage(src->Mat.size());
+    std::copy(src->Mat.begin(), src->Mat.end(), copy.begin());
+    id = src->FDataID;
+  });
   Mat.swap(copy);
   FDataID.swap(id);
   FNumX = src->FNumX;
@@ -85,10 +85,10 @@ bool TMat4D::Resize(int32_t Nc, int32_t Nr, int32_t Nl, int32_t Nt) {
     for (int32_t t = 0; t < kt; ++t)
       for (int32_t z = 0; z < kz; ++z)
         for (int32_t y = 0; y < ky; ++y) {
-          const size_t to = ((static_cast<size_t>(t) * static_cast<size_t>(Nl) + static_cast<size_t>(z)) *
-                                 static_cast<size_t>(Nr) +
-                             static_cast<size_t>(y)) *
-                            static_cast<size_t>(Nc);
+          const size_t to =
+              ((static_cast<size_t>(t) * static_cast<size_t>(Nl) + static_cast<size_t>(z)) * static_cast<size_t>(Nr) +
+               static_cast<size_t>(y)) *
+              static_cast<size_t>(Nc);
           std::copy_n(Mat.data() + Index(1, y + 1, z + 1, t + 1), kx, m.data() + to);
         }
     Mat.swap(m);

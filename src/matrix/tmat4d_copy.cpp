@@ -73,19 +73,18 @@ void TMat4D::CopyFrom(const TMat4D* MatSource, int32_t SrcLowCol, int32_t SrcHig
     TDoubleArray snapshot;
     if (MatSource == this)
       snapshot = Zel_internal::MatrixAccess::Guarded(*this, [&] {
-            TDoubleArray s(b.Runs(*this).Count());
-            b.Runs(*this).CopyOut(Mat.data(), s.data());
-            return s;
-          });
+        TDoubleArray s(b.Runs(*this).Count());
+        b.Runs(*this).CopyOut(Mat.data(), s.data());
+        return s;
+      });
     auto sourceRow = [&](int64_t y, int64_t z, int64_t t) -> const double* {
       if (snapshot.empty())
-        return MatSource->Mat.data() + MatSource->Index(b.Lo[0], static_cast<int32_t>(y), static_cast<int32_t>(z),
-                                                        static_cast<int32_t>(t));
+        return MatSource->Mat.data() +
+               MatSource->Index(b.Lo[0], static_cast<int32_t>(y), static_cast<int32_t>(z), static_cast<int32_t>(t));
       const auto yy = static_cast<size_t>(y - b.Lo[1]), zz = static_cast<size_t>(z - b.Lo[2]),
                  tt = static_cast<size_t>(t - b.Lo[3]);
-      return snapshot.data() +
-             ((tt * static_cast<size_t>(b.Extent(2)) + zz) * static_cast<size_t>(b.Extent(1)) + yy) *
-                 static_cast<size_t>(b.Extent(0));
+      return snapshot.data() + ((tt * static_cast<size_t>(b.Extent(2)) + zz) * static_cast<size_t>(b.Extent(1)) + yy) *
+                                   static_cast<size_t>(b.Extent(0));
     };
     const auto nx = static_cast<size_t>(hi[0] - lo[0] + 1);
     for (int64_t t = lo[3]; t <= hi[3]; ++t)
@@ -105,11 +104,12 @@ void TMat4D::CopyTimeSlotToArray(TDouble3DArray& DestMat, int32_t LowCol, int32_
   if (TimeSlot < 1 || TimeSlot > FNumT) RangeError("time slot");
   const auto nx = static_cast<size_t>(b.Extent(0)), ny = static_cast<size_t>(b.Extent(1)),
              nz = static_cast<size_t>(b.Extent(2));
-  TDouble3DArray out = Zel_internal::MatrixAccess::Guarded(*this, [&] { return TDouble3DArray(nx, TDouble2DArray(ny, TDoubleArray(nz))); });
+  TDouble3DArray out = Zel_internal::MatrixAccess::Guarded(
+      *this, [&] { return TDouble3DArray(nx, TDouble2DArray(ny, TDoubleArray(nz))); });
   for (size_t z = 0; z < nz; ++z)
     for (size_t y = 0; y < ny; ++y) {
-      const double* row = Mat.data() + Index(b.Lo[0], b.Lo[1] + static_cast<int32_t>(y),
-                                             b.Lo[2] + static_cast<int32_t>(z), TimeSlot);
+      const double* row =
+          Mat.data() + Index(b.Lo[0], b.Lo[1] + static_cast<int32_t>(y), b.Lo[2] + static_cast<int32_t>(z), TimeSlot);
       for (size_t x = 0; x < nx; ++x) out[x][y][z] = row[x];
     }
   DestMat.swap(out);
@@ -125,8 +125,8 @@ void TMat4D::CopyTimeSlotToMat3D(TMat3D& DestMat, int32_t LowCol, int32_t HighCo
   double* d = Zel_internal::MatrixAccess::Store(DestMat).data();
   for (size_t z = 0; z < nz; ++z)
     for (size_t y = 0; y < ny; ++y) {
-      const double* row = Mat.data() + Index(b.Lo[0], b.Lo[1] + static_cast<int32_t>(y),
-                                             b.Lo[2] + static_cast<int32_t>(z), TimeSlot);
+      const double* row =
+          Mat.data() + Index(b.Lo[0], b.Lo[1] + static_cast<int32_t>(y), b.Lo[2] + static_cast<int32_t>(z), TimeSlot);
       for (size_t x = 0; x < nx; ++x) d[(x * ny + y) * nz + z] = row[x];
     }
 }
@@ -223,16 +223,14 @@ void TMat4D::CopyMat3DToTimeSlot(const TMat3D& SrcMat, int32_t SrcLowCol, int32_
     for (int64_t y = y0; y <= y1; ++y) {
       double* row = Mat.data() + Index(1, static_cast<int32_t>(y + sy), static_cast<int32_t>(z + sz), TimeSlot);
       for (int64_t x = x0; x <= x1; ++x)
-        row[x + sx - 1] =
-            SrcMat.GetVal(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z));
+        row[x + sx - 1] = SrcMat.GetVal(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z));
     }
 }
 
-void TMat4D::CopyArrayToTimeSlot(const TDouble3DArray& SrcMat, int32_t SrcLowCol, int32_t SrcHighCol,
-                                 int32_t SrcLowRow, int32_t SrcHighRow, int32_t SrcLowLay, int32_t SrcHighLay,
-                                 int32_t TimeSlot, int32_t DestCol, int32_t DestRow, int32_t DestLayer) {
-  const Range4 b =
-      mat4d::ValidBlock(*this, SrcLowCol, SrcHighCol, SrcLowRow, SrcHighRow, SrcLowLay, SrcHighLay, 1, 1);
+void TMat4D::CopyArrayToTimeSlot(const TDouble3DArray& SrcMat, int32_t SrcLowCol, int32_t SrcHighCol, int32_t SrcLowRow,
+                                 int32_t SrcHighRow, int32_t SrcLowLay, int32_t SrcHighLay, int32_t TimeSlot,
+                                 int32_t DestCol, int32_t DestRow, int32_t DestLayer) {
+  const Range4 b = mat4d::ValidBlock(*this, SrcLowCol, SrcHighCol, SrcLowRow, SrcHighRow, SrcLowLay, SrcHighLay, 1, 1);
   if (TimeSlot < 1 || TimeSlot > FNumT) RangeError("time slot");
   int64_t x0 = b.Lo[0], x1 = b.Hi[0], y0 = b.Lo[1], y1 = b.Hi[1], z0 = b.Lo[2], z1 = b.Hi[2];
   const int64_t sx = static_cast<int64_t>(DestCol) - b.Lo[0], sy = static_cast<int64_t>(DestRow) - b.Lo[1],
@@ -277,8 +275,9 @@ void CopyArr3DLayerToArr2D(const TDouble3DArray& Arr3, TDouble2DArray& Arr2, int
                            int32_t First2, int32_t Last2, int32_t Third) {
   const size_t n1 = Extent("CopyArr3DLayerToArr2D", First1, Last1);
   const size_t n2 = Extent("CopyArr3DLayerToArr2D", First2, Last2);
-  TDouble2DArray out = Zel_internal::GuardAlloc<EZELMatrixError>(
-      "CopyArr3DLayerToArr2D: not enough memory on heap", [&] { return TDouble2DArray(n2 == 0 ? 0 : n1, TDoubleArray(n2)); });
+  TDouble2DArray out =
+      Zel_internal::GuardAlloc<EZELMatrixError>("CopyArr3DLayerToArr2D: not enough memory on heap",
+                                                [&] { return TDouble2DArray(n2 == 0 ? 0 : n1, TDoubleArray(n2)); });
   for (size_t i = 0; i < out.size(); ++i)
     for (size_t j = 0; j < n2; ++j)
       out[i][j] = Entry(Arr3, First1 + static_cast<int64_t>(i), First2 + static_cast<int64_t>(j), Third);

@@ -16,8 +16,8 @@
 #include <stdexcept>
 
 #include "internal/errors.h"
-#include "internal/large_storage.h"
 #include "internal/io/atomic_save.h"
+#include "internal/large_storage.h"
 #include "internal/naming.h"
 #include "matrix/matrix_access.h"
 #include "matrix/tmat4d_impl.h"
@@ -227,9 +227,9 @@ void TMat4D::SaveBinary(const std::string& FName, int32_t TSlotStart, int32_t TS
       FName,
       [&](Zel_internal::io::AtomicFile& f) {
         f.Write(h.Raw, kRecordBytes);
-        WriteValues(Mat.data() + (TSlotStart - 1) * plane, count, buf, 0,
-                    [&](const void* p, int64_t recs) { f.Write(p, static_cast<size_t>(recs * kRecordBytes)); },
-                    tick);
+        WriteValues(
+            Mat.data() + (TSlotStart - 1) * plane, count, buf, 0,
+            [&](const void* p, int64_t recs) { f.Write(p, static_cast<size_t>(recs * kRecordBytes)); }, tick);
         return !f.Failed();
       },
       &why);
@@ -273,8 +273,9 @@ void TMat4D::AppendToBinaryFile(const std::string& FName, int32_t TSlotStart, in
   PercentTicker tick(*this, static_cast<uint64_t>(count));
   try {
     f.Seek(rec);
-    WriteValues(Mat.data() + (TSlotStart - 1) * plane, count, buf, lead,
-                [&](const void* p, int64_t recs) { f.BlockWrite(p, recs); }, tick);
+    WriteValues(
+        Mat.data() + (TSlotStart - 1) * plane, count, buf, lead,
+        [&](const void* p, int64_t recs) { f.BlockWrite(p, recs); }, tick);
     f.Flush();
     f.Seek(0);
     f.BlockWrite(updated.Raw, 1);
@@ -326,12 +327,14 @@ void TMat4D::LoadBinary(const std::string& FName, int32_t TSlotStart, int32_t TS
   const int64_t count = plane * (TSlotEnd - TSlotStart + 1);
   TDoubleArray data;
   std::string id;
-  Zel_internal::GuardAlloc<EZELMatrixError>([this] { return Prefix(*this) + ": cannot resize, memory low"; }, [&] {
-    data = Zel_internal::ZeroStorage(static_cast<size_t>(count));
-    id = h.ID;
-  });
+  Zel_internal::GuardAlloc<EZELMatrixError>([this] { return Prefix(*this) + ": cannot resize, memory low"; },
+                                            [&] {
+                                              data = Zel_internal::ZeroStorage(static_cast<size_t>(count));
+                                              id = h.ID;
+                                            });
   PercentTicker tick(*this, static_cast<uint64_t>(count));
-  ReadValues(f, (TSlotStart - 1) * plane, count, data.data(), [&](const double*, int64_t n) { tick.Count(static_cast<uint64_t>(n)); });
+  ReadValues(f, (TSlotStart - 1) * plane, count, data.data(),
+             [&](const double*, int64_t n) { tick.Count(static_cast<uint64_t>(n)); });
   f.Close();
   const bool resized = h.NX != FNumX || h.NY != FNumY || h.NZ != FNumZ || TSlotEnd - TSlotStart + 1 != FNumT;
   Mat.swap(data);
@@ -409,8 +412,7 @@ void TMat4D::ReadLayer(const std::string& FName, int32_t Layer, int32_t TSlot, T
   if (Layer < 1 || Layer > h.NZ) RangeError("layer");
   const TDoubleArray v = ReadLayerValues(*this, f, h, Layer, TSlot);
   const auto nx = static_cast<size_t>(h.NX), ny = static_cast<size_t>(h.NY);
-  TDouble2DArray out =
-      Zel_internal::MatrixAccess::Guarded(*this, [&] { return TDouble2DArray(nx, TDoubleArray(ny)); });
+  TDouble2DArray out = Zel_internal::MatrixAccess::Guarded(*this, [&] { return TDouble2DArray(nx, TDoubleArray(ny)); });
   for (size_t y = 0; y < ny; ++y)
     for (size_t x = 0; x < nx; ++x) out[x][y] = v[y * nx + x];
   Data.swap(out);

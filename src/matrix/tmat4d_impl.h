@@ -35,8 +35,7 @@ namespace Zel_matrix::mat4d {
 /// carrying round(count 100 / P). Nothing is counted without a handler.
 class PercentTicker {
 public:
-  PercentTicker(const TMat4D& M, uint64_t P)
-      : FM(M), FP(P), FPlan(P, Zel_internal::ProgressPlan::PercentStep(P)) {}
+  PercentTicker(const TMat4D& M, uint64_t P) : FM(M), FP(P), FPlan(P, Zel_internal::ProgressPlan::PercentStep(P)) {}
   /// N more items (in counting order).
   void Count(uint64_t N) {
     if (FM.OnPercentDone) FPlan.Count(N, [this](uint64_t c) { Fire(c); });
@@ -63,8 +62,8 @@ struct Range4 {
   int64_t Extent(int k) const noexcept { return static_cast<int64_t>(Hi[k]) - Lo[k] + 1; }
   /// The block as runs of the storage (the column fastest).
   Zel_internal::BlockRuns<4> Runs(const TMat4D& M) const noexcept {
-    return Zel_internal::BlockRuns<4>::FromRanges(
-        {M.NrOfColumns(), M.NrOfRows(), M.NrOfLayers(), M.NrOfTimeSlots()}, Lo, Hi);
+    return Zel_internal::BlockRuns<4>::FromRanges({M.NrOfColumns(), M.NrOfRows(), M.NrOfLayers(), M.NrOfTimeSlots()},
+                                                  Lo, Hi);
   }
 };
 

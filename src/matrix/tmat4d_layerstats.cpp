@@ -18,11 +18,11 @@
 
 #include "internal/dispatch.h"
 #include "internal/errors.h"
+#include "internal/moments.h"
 #include "internal/naming.h"
 #include "internal/progress.h"
-#include "internal/moments.h"
-#include "internal/summation.h"
 #include "internal/step_progress.h"
+#include "internal/summation.h"
 #include "matrix/matrix_access.h"
 #include "matrix/tmat4d_impl.h"
 #include "zelnumkit/base/univconst.h"
@@ -38,8 +38,7 @@ enum class LayerStat { Mean, Maximum, Minimum, StdDev };
 
 double PixelStat(LayerStat S, const double* v, size_t n) {
   switch (S) {
-    case LayerStat::Mean:
-      return Zel_internal::SumOf(v, n) / static_cast<double>(n);
+    case LayerStat::Mean: return Zel_internal::SumOf(v, n) / static_cast<double>(n);
     case LayerStat::StdDev: {
       const double sxx = Zel_internal::MeanAndSxx(v, n).Sxx;
       return sxx > 0 ? std::sqrt(sxx / static_cast<double>(n)) : 0.0;
@@ -76,8 +75,8 @@ struct LayerJob {
     const size_t plane = NX * static_cast<size_t>(M.NrOfRows());
     for (int32_t z = B.Lo[2]; z <= B.Hi[2]; ++z)
       for (int32_t t = B.Lo[3]; t <= B.Hi[3]; ++t)
-        Planes.push_back((static_cast<size_t>(t - 1) * static_cast<size_t>(M.NrOfLayers()) + static_cast<size_t>(z - 1)) *
-                         plane);
+        Planes.push_back(
+            (static_cast<size_t>(t - 1) * static_cast<size_t>(M.NrOfLayers()) + static_cast<size_t>(z - 1)) * plane);
   }
   size_t Rows() const { return static_cast<size_t>(B.Extent(1)); }
 
@@ -101,15 +100,13 @@ struct LayerJob {
 // thread asleep until a column is finished), or with one thread are
 // computed on the calling thread. Results reach DestMat on the calling
 // thread only.
-void LayerStatistics(const TMat4D& M, LayerStat S, TMatrix& DestMat, int32_t LowCol, int32_t HighCol,
-                            int32_t LowRow, int32_t HighRow, int32_t LowLayer, int32_t HighLayer,
-                            int32_t LowTimeSlot, int32_t HighTimeSlot, int32_t NThreads) {
+void LayerStatistics(const TMat4D& M, LayerStat S, TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
+                     int32_t HighRow, int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot, int32_t HighTimeSlot,
+                     int32_t NThreads) {
   using Zel_internal::MatrixAccess;
   const LayerJob job = MatrixAccess::Guarded(M, [&] {
-    return LayerJob(M,
-                    mat4d::ValidBlock(M, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot,
-                                      HighTimeSlot),
-                    S);
+    return LayerJob(
+        M, mat4d::ValidBlock(M, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot), S);
   });
   const auto nc = static_cast<int32_t>(job.B.Extent(0)), nr = static_cast<int32_t>(job.B.Extent(1));
   DestMat.Resize(nc, nr);
@@ -162,43 +159,43 @@ void TMat4D::MeanOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t High
                        Processors());
 }
 
-void TMat4D::MaximumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                                     int32_t HighRow, int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
-                                     int32_t HighTimeSlot, int32_t NThreads) const {
+void TMat4D::MaximumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                                     int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot, int32_t HighTimeSlot,
+                                     int32_t NThreads) const {
   LayerStatistics(*this, LayerStat::Maximum, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                   LowTimeSlot, HighTimeSlot, NThreads);
 }
 
-void TMat4D::MaximumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                                     int32_t HighRow, int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
+void TMat4D::MaximumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                                     int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
                                      int32_t HighTimeSlot) const {
   MaximumOfLayersToMatrix(DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot,
                           Processors());
 }
 
-void TMat4D::MinimumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                                     int32_t HighRow, int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
-                                     int32_t HighTimeSlot, int32_t NThreads) const {
+void TMat4D::MinimumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                                     int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot, int32_t HighTimeSlot,
+                                     int32_t NThreads) const {
   LayerStatistics(*this, LayerStat::Minimum, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                   LowTimeSlot, HighTimeSlot, NThreads);
 }
 
-void TMat4D::MinimumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                                     int32_t HighRow, int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
+void TMat4D::MinimumOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                                     int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
                                      int32_t HighTimeSlot) const {
   MinimumOfLayersToMatrix(DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot,
                           Processors());
 }
 
-void TMat4D::StdDevOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                                    int32_t HighRow, int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
-                                    int32_t HighTimeSlot, int32_t NThreads) const {
-  LayerStatistics(*this, LayerStat::StdDev, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
-                  LowTimeSlot, HighTimeSlot, NThreads);
+void TMat4D::StdDevOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                                    int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot, int32_t HighTimeSlot,
+                                    int32_t NThreads) const {
+  LayerStatistics(*this, LayerStat::StdDev, DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot,
+                  HighTimeSlot, NThreads);
 }
 
-void TMat4D::StdDevOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                                    int32_t HighRow, int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
+void TMat4D::StdDevOfLayersToMatrix(TMatrix& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                                    int32_t LowLayer, int32_t HighLayer, int32_t LowTimeSlot,
                                     int32_t HighTimeSlot) const {
   StdDevOfLayersToMatrix(DestMat, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot,
                          Processors());

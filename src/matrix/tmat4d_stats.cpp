@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "internal/fingerprint.h"
 #include "internal/errors.h"
-#include "internal/position_percentile.h"
+#include "internal/fingerprint.h"
 #include "internal/moments.h"
+#include "internal/position_percentile.h"
 #include "internal/summation.h"
 #include "matrix/matrix_access.h"
 #include "matrix/tmat4d_impl.h"
@@ -49,9 +49,9 @@ struct BlockValues {
 // Nearest element: the storage is walked with the column fastest, so of
 // two equally close elements the one first in the order column, row,
 // layer, time slot is found by comparing positions.
-void TMat4D::Find(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t LowLayer,
-                  int32_t HighLayer, int32_t LowTimeSlot, int32_t HighTimeSlot, double Value, int32_t& ColIx,
-                  int32_t& RowIx, int32_t& LayerIx, int32_t& TimeSlotIx) const {
+void TMat4D::Find(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t LowLayer, int32_t HighLayer,
+                  int32_t LowTimeSlot, int32_t HighTimeSlot, double Value, int32_t& ColIx, int32_t& RowIx,
+                  int32_t& LayerIx, int32_t& TimeSlotIx) const {
   ColIx = RowIx = LayerIx = TimeSlotIx = 0;
   const Range4 b = ValidBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot);
   double best = Zel_univconst::uc_MaxDouble;
@@ -201,7 +201,8 @@ double TMat4D::Percentile(double prob, int32_t LowCol, int32_t HighCol, int32_t 
   const uint64_t n = b.Runs(*this).Count();
   if (SampleSize <= 0 || static_cast<uint64_t>(SampleSize) >= n)
     return Percentile(prob, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot, HighTimeSlot);
-  TDoubleArray sample = Zel_internal::MatrixAccess::Guarded(*this, [&] { return TDoubleArray(static_cast<size_t>(SampleSize)); });
+  TDoubleArray sample =
+      Zel_internal::MatrixAccess::Guarded(*this, [&] { return TDoubleArray(static_cast<size_t>(SampleSize)); });
   Zel_platform::Randomize();
   for (double& v : sample) v = DrawFrom(*this, b);
   return Zel_internal::PositionPercentileOfCopy(sample.data(), sample.size(), prob);

@@ -18,20 +18,22 @@ namespace Zel_matrix {
 using mat4d::PercentTicker;
 using mat4d::Range4;
 
-void TMat4D::Cut(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t LowLayer,
-                 int32_t HighLayer, int32_t LowTimeslot, int32_t HighTimeslot) {
+void TMat4D::Cut(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t LowLayer, int32_t HighLayer,
+                 int32_t LowTimeslot, int32_t HighTimeslot) {
   const Range4 b =
       mat4d::ValidBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeslot, HighTimeslot);
   const auto runs = b.Runs(*this);
   const uint64_t planes = static_cast<uint64_t>(b.Extent(2)) * static_cast<uint64_t>(b.Extent(3));
   PercentTicker tick(*this, 2 * planes);
-  TDoubleArray cut = Zel_internal::MatrixAccess::Guarded(*this, [&] { return Zel_internal::ZeroStorage(runs.Count()); });
+  TDoubleArray cut =
+      Zel_internal::MatrixAccess::Guarded(*this, [&] { return Zel_internal::ZeroStorage(runs.Count()); });
   // Copy the block out, one layer-time-slot pair after the other.
   const auto nx = static_cast<size_t>(b.Extent(0));
   double* out = cut.data();
   for (int32_t t = b.Lo[3]; t <= b.Hi[3]; ++t)
     for (int32_t z = b.Lo[2]; z <= b.Hi[2]; ++z) {
-      for (int32_t y = b.Lo[1]; y <= b.Hi[1]; ++y, out += nx) std::copy_n(Mat.data() + Index(b.Lo[0], y, z, t), nx, out);
+      for (int32_t y = b.Lo[1]; y <= b.Hi[1]; ++y, out += nx)
+        std::copy_n(Mat.data() + Index(b.Lo[0], y, z, t), nx, out);
       tick.Count(1);
     }
   // The copy becomes the storage: the second pass costs nothing but is
@@ -100,7 +102,9 @@ void TMat4D::Resample(int32_t XDiv, int32_t XOffset, int32_t YDiv, int32_t YOffs
   const Axis ax(XDiv, XOffset, FNumX), ay(YDiv, YOffset, FNumY), az(ZDiv, ZOffset, FNumZ), at(TDiv, TOffset, FNumT);
   const auto nx = static_cast<size_t>(ax.NewN), ny = static_cast<size_t>(ay.NewN);
   const size_t plane = nx * ny;
-  TDoubleArray r = Zel_internal::MatrixAccess::Guarded(*this, [&] { return Zel_internal::ZeroStorage(plane * static_cast<size_t>(az.NewN) * static_cast<size_t>(at.NewN)); });
+  TDoubleArray r = Zel_internal::MatrixAccess::Guarded(*this, [&] {
+    return Zel_internal::ZeroStorage(plane * static_cast<size_t>(az.NewN) * static_cast<size_t>(at.NewN));
+  });
   PercentTicker tick(*this, static_cast<uint64_t>(at.NewN) * static_cast<uint64_t>(az.NewN));
   const double full = static_cast<double>(ax.Div) * static_cast<double>(ay.Div) * static_cast<double>(az.Div) *
                       static_cast<double>(at.Div);
@@ -186,9 +190,9 @@ Zel_internal::GlobalProgress MirrorProgress(uint64_t Count, double Volume) {
 
 void TMat4D::MirrorColumns() {
   const auto nx = static_cast<size_t>(FNumX);
-  auto progress = MirrorProgress(static_cast<uint64_t>(FNumX / 2) * static_cast<uint64_t>(FNumY) *
-                                     static_cast<uint64_t>(FNumZ),
-                                 0.005 * FNumX * FNumY * FNumZ);
+  auto progress =
+      MirrorProgress(static_cast<uint64_t>(FNumX / 2) * static_cast<uint64_t>(FNumY) * static_cast<uint64_t>(FNumZ),
+                     0.005 * FNumX * FNumY * FNumZ);
   const size_t rows = static_cast<size_t>(FNumY) * static_cast<size_t>(FNumZ);
   for (int32_t t = 0; t < FNumT; ++t) {
     double* p = Mat.data() + static_cast<size_t>(t) * rows * nx;
@@ -200,9 +204,9 @@ void TMat4D::MirrorColumns() {
 
 void TMat4D::MirrorRows() {
   const auto nx = static_cast<size_t>(FNumX), ny = static_cast<size_t>(FNumY);
-  auto progress = MirrorProgress(static_cast<uint64_t>(FNumX) * static_cast<uint64_t>(FNumY / 2) *
-                                     static_cast<uint64_t>(FNumZ),
-                                 0.005 * FNumX * FNumY * FNumZ);
+  auto progress =
+      MirrorProgress(static_cast<uint64_t>(FNumX) * static_cast<uint64_t>(FNumY / 2) * static_cast<uint64_t>(FNumZ),
+                     0.005 * FNumX * FNumY * FNumZ);
   const size_t planes = static_cast<size_t>(FNumZ) * static_cast<size_t>(FNumT);
   for (size_t k = 0; k < planes; ++k) {
     double* p = Mat.data() + k * nx * ny;
@@ -215,12 +219,11 @@ void TMat4D::MirrorRows() {
 void TMat4D::MirrorLayers() {
   const size_t plane = static_cast<size_t>(FNumX) * static_cast<size_t>(FNumY);
   const auto nz = static_cast<size_t>(FNumZ);
-  auto progress = MirrorProgress(static_cast<uint64_t>(plane) * static_cast<uint64_t>(FNumZ / 2),
-                                 0.005 * FNumX * FNumY * FNumZ);
+  auto progress =
+      MirrorProgress(static_cast<uint64_t>(plane) * static_cast<uint64_t>(FNumZ / 2), 0.005 * FNumX * FNumY * FNumZ);
   for (int32_t t = 0; t < FNumT; ++t) {
     double* p = Mat.data() + static_cast<size_t>(t) * nz * plane;
-    for (size_t z = 0; z < nz / 2; ++z)
-      std::swap_ranges(p + z * plane, p + (z + 1) * plane, p + (nz - 1 - z) * plane);
+    for (size_t z = 0; z < nz / 2; ++z) std::swap_ranges(p + z * plane, p + (z + 1) * plane, p + (nz - 1 - z) * plane);
     progress.Reach(static_cast<uint64_t>(t) + 1, static_cast<uint64_t>(FNumT));
   }
   Changed();
@@ -229,9 +232,9 @@ void TMat4D::MirrorLayers() {
 void TMat4D::MirrorTimeSlots() {
   const size_t volume = static_cast<size_t>(FNumX) * static_cast<size_t>(FNumY) * static_cast<size_t>(FNumZ);
   const auto nt = static_cast<size_t>(FNumT);
-  auto progress = MirrorProgress(static_cast<uint64_t>(FNumX) * static_cast<uint64_t>(FNumY) *
-                                     static_cast<uint64_t>(FNumT / 2),
-                                 0.005 * FNumX * FNumY * FNumT);
+  auto progress =
+      MirrorProgress(static_cast<uint64_t>(FNumX) * static_cast<uint64_t>(FNumY) * static_cast<uint64_t>(FNumT / 2),
+                     0.005 * FNumX * FNumY * FNumT);
   for (size_t t = 0; t < nt / 2; ++t) {
     std::swap_ranges(Mat.data() + t * volume, Mat.data() + (t + 1) * volume, Mat.data() + (nt - 1 - t) * volume);
     progress.Reach(t + 1, nt / 2);

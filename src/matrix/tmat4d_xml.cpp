@@ -1,8 +1,8 @@
 // TMat4D: the XML form (docs/FORMATS.md, "3-D and 4-D array XML").
 
 #include "internal/errors.h"
-#include "matrix/matrix_access.h"
 #include "matrix/array_xml.h"
+#include "matrix/matrix_access.h"
 #include "matrix/tmat4d_impl.h"
 #include "zelnumkit/matrix/tmat4d.h"
 
@@ -18,7 +18,8 @@ bool TMat4D::ReadFromOpenXMLFile(TTextReader& InFile, const std::string& DataID)
   Zel_internal::XmlArraySizes n{};
   TDoubleArray cells;
   std::string id = DataID;
-  if (!Zel_internal::MatrixAccess::Guarded(*this, [&] { return Zel_internal::ReadXmlArray(InFile, DataID, 4, kLayout, n, cells); }))
+  if (!Zel_internal::MatrixAccess::Guarded(
+          *this, [&] { return Zel_internal::ReadXmlArray(InFile, DataID, 4, kLayout, n, cells); }))
     return false;
   Zel_internal::Mat4DAccess::Install(*this, std::move(cells), n[0], n[1], n[2], n[3], std::move(id));
   return true;

@@ -109,9 +109,10 @@ bool TMatrix::Multiply(const TVector* VecB, TVector* VecRes) const {
   if (VecB == nullptr || VecRes == nullptr || FNCol != VecB->NrOfElem() || FNRow < 1) return false;
   MatrixAccess::Guarded(*this, [&] {
     StoreVectorResult(*VecRes, FNRow, [&](double* y) {
-      Zel_internal::Gemv(false, 1.0, Zel_internal::TMatView<const double>(Mat.data(), static_cast<size_t>(FNRow),
-                                                                         static_cast<size_t>(FNCol)),
-                         VecB->Data(), 0.0, y);
+      Zel_internal::Gemv(
+          false, 1.0,
+          Zel_internal::TMatView<const double>(Mat.data(), static_cast<size_t>(FNRow), static_cast<size_t>(FNCol)),
+          VecB->Data(), 0.0, y);
     });
   });
   return true;
@@ -121,9 +122,10 @@ bool TMatrix::TransposeAndMultiply(const TVector* VecB, TVector* VecRes) const {
   if (VecB == nullptr || VecRes == nullptr || FNRow != VecB->NrOfElem() || FNCol < 1) return false;
   MatrixAccess::Guarded(*this, [&] {
     StoreVectorResult(*VecRes, FNCol, [&](double* y) {
-      Zel_internal::Gemv(true, 1.0, Zel_internal::TMatView<const double>(Mat.data(), static_cast<size_t>(FNRow),
-                                                                        static_cast<size_t>(FNCol)),
-                         VecB->Data(), 0.0, y);
+      Zel_internal::Gemv(
+          true, 1.0,
+          Zel_internal::TMatView<const double>(Mat.data(), static_cast<size_t>(FNRow), static_cast<size_t>(FNCol)),
+          VecB->Data(), 0.0, y);
     });
   });
   return true;
@@ -382,7 +384,7 @@ bool TMatrix::CholeskyDecomp(TMatrix* MatL) {
     for (size_t i = i0; i < i1; ++i) {
       const double* li = a + i * n;  // L(i, k) for k < i
       for (size_t j = i; j < n; ++j) {
-        const double* lj = a + j * n;  // L(j, k) for k < i
+        const double* lj = a + j * n;                             // L(j, k) for k < i
         double sum = a[i * n + j] - W[(i - i0) + (j - i0) * bw];  // a(j, i): row j of column i
         for (size_t k = i0; k < i; ++k) sum -= li[k] * lj[k];
         if (i == j) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "internal/dispatch.h"
 #include "internal/dense.h"
+#include "internal/dispatch.h"
 #include "internal/errors.h"
 #include "internal/gemm.h"
 #include "internal/progress.h"
@@ -102,9 +102,8 @@ bool TMatrix::Square(TMatrix* MatRes, double Norm, int32_t NThreads) {
   const auto r = static_cast<size_t>(FNRow);
   double* res = MatrixAccess::Data(*MatRes);
   std::unique_ptr<Zel_internal::TGramPack> pack;
-  MatrixAccess::Guarded(*this, [&] {
-    pack = std::make_unique<Zel_internal::TGramPack>(Mat.data(), r, r, static_cast<size_t>(c));
-  });
+  MatrixAccess::Guarded(
+      *this, [&] { pack = std::make_unique<Zel_internal::TGramPack>(Mat.data(), r, r, static_cast<size_t>(c)); });
   const int32_t width = UnitWidth(c, threads, static_cast<int32_t>(pack->Align()));
   const int32_t units = (c + width - 1) / width;
   struct TUnit {

@@ -35,8 +35,8 @@ struct TBlock {
   std::vector<double> copy;
   const double* p = nullptr;
   size_t n = 0;
-  size_t nc = 0, nr = 0;    // block columns and rows
-  int32_t c0 = 1, r0 = 1;   // first column and row (1-based)
+  size_t nc = 0, nr = 0;   // block columns and rows
+  int32_t c0 = 1, r0 = 1;  // first column and row (1-based)
 };
 
 TBlock BlockOf(const TMatrix& m, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, bool Copy) {

@@ -125,11 +125,8 @@ template <class V, class T>
 int32_t AccumulateImpl(V& accu, const V& src, T factor) {
   Dims<RankOf<V>> d{};
   if (const int32_t st = MeasureOperands(accu, src, d); st != kOk) return st;
-  ForRows(
-      [factor](auto& ra, const auto& rs) {
-        Zel_internal::Axpy(ra.size(), factor, rs.data(), ra.data());
-      },
-      accu, src);
+  ForRows([factor](auto& ra, const auto& rs) { Zel_internal::Axpy(ra.size(), factor, rs.data(), ra.data()); }, accu,
+          src);
   return kOk;
 }
 
@@ -137,8 +134,7 @@ int32_t AccumulateImpl(V& accu, const V& src, T factor) {
 // 1 + floor((f - Low) / w) with w = (High - Low) / (NLevels - 2). The bin
 // index is capped at NLevels - 3 because the rounded quotient of a value
 // just below High can reach NLevels - 2.
-int32_t DiscretizeImpl(TDouble2DArray& a, int32_t nLevels, double low, double high, double outLow,
-                       double outHigh) {
+int32_t DiscretizeImpl(TDouble2DArray& a, int32_t nLevels, double low, double high, double outLow, double outHigh) {
   if (!(low < high)) return kBadSize;
   if (nLevels < 3) return kEmpty;
   Dims<2> d{};
@@ -246,7 +242,9 @@ int32_t AddArrays(const TDouble3DArray& A, const TDouble3DArray& B, TDouble3DArr
 int32_t AddArrays(const TDouble4DArray& A, const TDouble4DArray& B, TDouble4DArray& C) {
   return BinaryImpl(A, B, C, AddOp<double>{});
 }
-int32_t AddArrays(const TIntArray& A, const TIntArray& B, TIntArray& C) { return BinaryImpl(A, B, C, AddOp<int32_t>{}); }
+int32_t AddArrays(const TIntArray& A, const TIntArray& B, TIntArray& C) {
+  return BinaryImpl(A, B, C, AddOp<int32_t>{});
+}
 int32_t AddArrays(const TInt2DArray& A, const TInt2DArray& B, TInt2DArray& C) {
   return BinaryImpl(A, B, C, AddOp<int32_t>{});
 }
@@ -385,9 +383,7 @@ int32_t MultiplyArrays(const TInt2DArray& A, const TInt2DArray& B, TInt2DArray& 
 int32_t MultiplyArrays(const TDoubleArray& A, const TDoubleArray& B, TDouble2DArray& C) { return OuterImpl(A, B, C); }
 int32_t MultiplyArrays(const TIntArray& A, const TIntArray& B, TInt2DArray& C) { return OuterImpl(A, B, C); }
 
-int32_t VectorCrossProduct(const TDoubleArray& A, const TDoubleArray& B, TDoubleArray& C) {
-  return CrossImpl(A, B, C);
-}
+int32_t VectorCrossProduct(const TDoubleArray& A, const TDoubleArray& B, TDoubleArray& C) { return CrossImpl(A, B, C); }
 int32_t VectorCrossProduct(const TIntArray& A, const TIntArray& B, TIntArray& C) { return CrossImpl(A, B, C); }
 
 int32_t VectorDotProduct(const TDoubleArray& A, const TDoubleArray& B, double& D) { return DotImpl(A, B, D); }

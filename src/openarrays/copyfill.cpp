@@ -165,7 +165,8 @@ int32_t FillBlockImpl(V& a, T value, const Bounds<RankOf<V>>& lo, const Bounds<R
   Dims<N> d{}, start{}, count{};
   if (const int32_t st = Measure(a, d); st != kOk) return st;
   if (!BlockInside(lo, hi, d, start, count)) return kBadSize;
-  ForBlockRows(a, start, count, [value](auto& r, size_t first, size_t n) { std::fill_n(At(r.begin(), first), n, value); });
+  ForBlockRows(a, start, count,
+               [value](auto& r, size_t first, size_t n) { std::fill_n(At(r.begin(), first), n, value); });
   return kOk;
 }
 
@@ -237,7 +238,7 @@ void FlipLevel(V& a, size_t level) {
     std::reverse(a.begin(), a.end());
     return;
   }
-  if constexpr (RankOf<V> > 1) {
+  if constexpr (RankOf < V >> 1) {
     for (auto& s : a) FlipLevel<K + 1>(s, level);
   }
 }
@@ -324,8 +325,7 @@ int32_t CopyArray(const TDouble3DArray& Source, int32_t Lo1, int32_t Lo2, int32_
 int32_t CopyArray(const TDouble4DArray& Source, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1,
                   int32_t Hi2, int32_t Hi3, int32_t Hi4, int32_t DestIx1, int32_t DestIx2, int32_t DestIx3,
                   int32_t DestIx4, TDouble4DArray& Dest) {
-  return CopyBlockImpl(Source, {Lo1, Lo2, Lo3, Lo4}, {Hi1, Hi2, Hi3, Hi4}, {DestIx1, DestIx2, DestIx3, DestIx4},
-                       Dest);
+  return CopyBlockImpl(Source, {Lo1, Lo2, Lo3, Lo4}, {Hi1, Hi2, Hi3, Hi4}, {DestIx1, DestIx2, DestIx3, DestIx4}, Dest);
 }
 int32_t CopyArray(const TIntArray& Source, int32_t Lo, int32_t Hi, int32_t DestIx, TIntArray& Dest) {
   return CopyBlockImpl(Source, {Lo}, {Hi}, {DestIx}, Dest);
@@ -341,8 +341,7 @@ int32_t CopyArray(const TInt3DArray& Source, int32_t Lo1, int32_t Lo2, int32_t L
 int32_t CopyArray(const TInt4DArray& Source, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1,
                   int32_t Hi2, int32_t Hi3, int32_t Hi4, int32_t DestIx1, int32_t DestIx2, int32_t DestIx3,
                   int32_t DestIx4, TInt4DArray& Dest) {
-  return CopyBlockImpl(Source, {Lo1, Lo2, Lo3, Lo4}, {Hi1, Hi2, Hi3, Hi4}, {DestIx1, DestIx2, DestIx3, DestIx4},
-                       Dest);
+  return CopyBlockImpl(Source, {Lo1, Lo2, Lo3, Lo4}, {Hi1, Hi2, Hi3, Hi4}, {DestIx1, DestIx2, DestIx3, DestIx4}, Dest);
 }
 
 // ---- CopyArrayColumn, CopyArrayRow ----------------------------------------------

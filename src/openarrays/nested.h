@@ -46,7 +46,7 @@ using Bounds = std::array<int32_t, N>;
 template <size_t K = 0, class V, size_t N>
 void FirstDims(const V& a, Dims<N>& d) {
   d[K] = a.size();
-  if constexpr (RankOf<V> > 1) {
+  if constexpr (RankOf < V >> 1) {
     if (a.empty()) {
       for (size_t k = K + 1; k < N; ++k) d[k] = 0;
     } else {
@@ -74,7 +74,7 @@ bool AnyZero(const Dims<N>& d) {
 template <size_t K = 0, class V, size_t N>
 bool HasShape(const V& a, const Dims<N>& d) {
   if (a.size() != d[K]) return false;
-  if constexpr (RankOf<V> > 1) {
+  if constexpr (RankOf < V >> 1) {
     for (const auto& s : a)
       if (!HasShape<K + 1>(s, d)) return false;
   }
@@ -92,7 +92,7 @@ int32_t Measure(const V& a, Dims<RankOf<V>>& d) {
 template <size_t K = 0, class V, size_t N>
 void Reshape(V& c, const Dims<N>& d) {
   c.resize(d[K]);
-  if constexpr (RankOf<V> > 1) {
+  if constexpr (RankOf < V >> 1) {
     for (auto& s : c) Reshape<K + 1>(s, d);
   }
 }

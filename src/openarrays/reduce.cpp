@@ -308,8 +308,7 @@ int32_t MeanImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>
 // Mean and sample variance sum (x - mean)^2 / (m - 1), by two passes; the
 // variance of a single element is 0.
 template <class V>
-int32_t MeanVarImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& mean,
-                    double& var) {
+int32_t MeanVarImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& mean, double& var) {
   mean = 0;
   var = 0;
   Dims<RankOf<V>> start{}, count{};
@@ -357,8 +356,8 @@ int32_t TransposeImpl(V& a) {
     for (size_t i = 0; i < n; ++i)
       for (size_t j = 0; j < m; ++j) t[j][i] = a[i][j];
   } else {
-    Zel_internal::TransposeColumns<T>(m, n, [&a](size_t j) { return a[j].data(); },
-                                      [&t](size_t i) { return t[i].data(); });
+    Zel_internal::TransposeColumns<T>(
+        m, n, [&a](size_t j) { return a[j].data(); }, [&t](size_t i) { return t[i].data(); });
   }
   a.swap(t);
   return kOk;
@@ -390,12 +389,12 @@ int32_t CountValues(const TInt2DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2,
                     int32_t HighVal) {
   return CountImpl(A, {Lo1, Lo2}, {Hi1, Hi2}, LowVal, HighVal);
 }
-int32_t CountValues(const TInt3DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3,
-                    int32_t Hi3, int32_t LowVal, int32_t HighVal) {
+int32_t CountValues(const TInt3DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3, int32_t Hi3,
+                    int32_t LowVal, int32_t HighVal) {
   return CountImpl(A, {Lo1, Lo2, Lo3}, {Hi1, Hi2, Hi3}, LowVal, HighVal);
 }
-int32_t CountValues(const TInt4DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3,
-                    int32_t Hi3, int32_t Lo4, int32_t Hi4, int32_t LowVal, int32_t HighVal) {
+int32_t CountValues(const TInt4DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3, int32_t Hi3,
+                    int32_t Lo4, int32_t Hi4, int32_t LowVal, int32_t HighVal) {
   return CountImpl(A, {Lo1, Lo2, Lo3, Lo4}, {Hi1, Hi2, Hi3, Hi4}, LowVal, HighVal);
 }
 
@@ -489,18 +488,16 @@ int32_t MinMaxArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1,
 
 // ---- mean, variance, standard deviation -----------------------------------------------
 
-int32_t MeanArray(const TDoubleArray& A, int32_t Lo, int32_t Hi, double& Mean) {
-  return MeanImpl(A, {Lo}, {Hi}, Mean);
-}
+int32_t MeanArray(const TDoubleArray& A, int32_t Lo, int32_t Hi, double& Mean) { return MeanImpl(A, {Lo}, {Hi}, Mean); }
 int32_t MeanArray(const TDouble2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2, double& Mean) {
   return MeanImpl(A, {Lo1, Lo2}, {Hi1, Hi2}, Mean);
 }
-int32_t MeanArray(const TDouble3DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1, int32_t Hi2,
-                  int32_t Hi3, double& Mean) {
+int32_t MeanArray(const TDouble3DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1, int32_t Hi2, int32_t Hi3,
+                  double& Mean) {
   return MeanImpl(A, {Lo1, Lo2, Lo3}, {Hi1, Hi2, Hi3}, Mean);
 }
-int32_t MeanArray(const TDouble4DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1,
-                  int32_t Hi2, int32_t Hi3, int32_t Hi4, double& Mean) {
+int32_t MeanArray(const TDouble4DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1, int32_t Hi2,
+                  int32_t Hi3, int32_t Hi4, double& Mean) {
   return MeanImpl(A, {Lo1, Lo2, Lo3, Lo4}, {Hi1, Hi2, Hi3, Hi4}, Mean);
 }
 int32_t MeanArray(const TIntArray& A, int32_t Lo, int32_t Hi, double& Mean) { return MeanImpl(A, {Lo}, {Hi}, Mean); }
@@ -536,12 +533,12 @@ int32_t StdDevArray(const TIntArray& A, int32_t Lo, int32_t Hi, double& StdDev) 
 int32_t StdDevArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2, double& StdDev) {
   return StdDevImpl(A, {Lo1, Lo2}, {Hi1, Hi2}, StdDev);
 }
-int32_t StdDevArray(const TInt3DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1, int32_t Hi2,
-                    int32_t Hi3, double& StdDev) {
+int32_t StdDevArray(const TInt3DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1, int32_t Hi2, int32_t Hi3,
+                    double& StdDev) {
   return StdDevImpl(A, {Lo1, Lo2, Lo3}, {Hi1, Hi2, Hi3}, StdDev);
 }
-int32_t StdDevArray(const TInt4DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1,
-                    int32_t Hi2, int32_t Hi3, int32_t Hi4, double& StdDev) {
+int32_t StdDevArray(const TInt4DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1, int32_t Hi2,
+                    int32_t Hi3, int32_t Hi4, double& StdDev) {
   return StdDevImpl(A, {Lo1, Lo2, Lo3, Lo4}, {Hi1, Hi2, Hi3, Hi4}, StdDev);
 }
 

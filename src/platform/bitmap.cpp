@@ -21,8 +21,7 @@ void TBitmap::SetSize(int32_t Width, int32_t Height) {
   if (Width == FWidth && Height == FHeight) return;
   std::vector<TColor> px(Cells(Width, Height), 0);
   const int32_t w = std::min(Width, FWidth), h = std::min(Height, FHeight);
-  for (int32_t y = 0; y < h; ++y)
-    std::copy_n(FPixels.data() + Cells(y, FWidth), w, px.data() + Cells(y, Width));
+  for (int32_t y = 0; y < h; ++y) std::copy_n(FPixels.data() + Cells(y, FWidth), w, px.data() + Cells(y, Width));
   FPixels.swap(px);
   FWidth = Width;
   FHeight = Height;

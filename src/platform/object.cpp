@@ -16,8 +16,7 @@ TObject::~TObject() = default;
 std::string TObject::ClassName() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
   // Strip namespaces and template arguments' qualification of the outer name.
   const auto lt = name.find('<');
@@ -38,9 +37,7 @@ void TPersistent::Assign(const TPersistent* Source) {
   AssignError(nullptr);
 }
 
-void TPersistent::AssignTo(TPersistent* Dest) const {
-  Dest->AssignError(this);
-}
+void TPersistent::AssignTo(TPersistent* Dest) const { Dest->AssignError(this); }
 
 void TPersistent::AssignError(const TPersistent* Source) const {
   const std::string src = Source ? Source->ClassName() : std::string("nil");

@@ -133,8 +133,7 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   if (Origin == soCurrent) whence = SEEK_CUR;
   if (Origin == soEnd) whence = SEEK_END;
   // A seek is also what lets C streams switch between reading and writing.
-  if (fseeko(FFile, static_cast<off_t>(Offset), whence) != 0)
-    throw EStreamError("Stream seek error");
+  if (fseeko(FFile, static_cast<off_t>(Offset), whence) != 0) throw EStreamError("Stream seek error");
   return static_cast<int64_t>(ftello(FFile));
 }
 

@@ -35,7 +35,7 @@ using Zel_vector::TVector;
 namespace {
 
 void EstimateProbDensityImpl(TVector& Data, TVector& Density, double Low, double High, double Scale, double Radius,
-                         int32_t NumSteps, int32_t& IxMin, int32_t& IxMax, const TDensityProgressProc& Progress) {
+                             int32_t NumSteps, int32_t& IxMin, int32_t& IxMax, const TDensityProgressProc& Progress) {
   IxMin = IxMax = 0;
   NumSteps = std::clamp(NumSteps, 10, 10000);
   if (!(Scale > 0)) Scale = 1;

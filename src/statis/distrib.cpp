@@ -21,8 +21,7 @@ constexpr double kInvSqrt2Pi = 0.3989422804014327;
 
 // The six coefficients of the log-gamma series, the square root of 2 pi and
 // the shift (Lanczos, SIAM J. Numer. Anal. B1 (1964) 86, with gamma = 5).
-constexpr double kLanczos[6] = {76.18009173, -86.50532033, 24.01409822,
-                                -1.231739516, 0.00120858003, -5.36382e-06};
+constexpr double kLanczos[6] = {76.18009173, -86.50532033, 24.01409822, -1.231739516, 0.00120858003, -5.36382e-06};
 constexpr double kLanczosSqrt2Pi = 2.5066282746310007;
 constexpr double kLanczosShift = 4.5;
 
@@ -60,8 +59,7 @@ double LnGamma(double x) noexcept {
   if (std::isinf(x)) return x;
   double s = 1;
   for (int i = 0; i < 6; ++i) s += kLanczos[i] / (x + i);
-  return (x - 0.5) * std::log(x + kLanczosShift) - x + std::log(kLanczosSqrt2Pi * s) -
-         kLanczosShift;
+  return (x - 0.5) * std::log(x + kLanczosShift) - x + std::log(kLanczosSqrt2Pi * s) - kLanczosShift;
 }
 
 // P(a, x): the series sum x^n / (a (a+1) ... (a+n)) below x = a + 1, else
@@ -112,15 +110,14 @@ double ErfApprox(double x) noexcept {
   const double z = std::fabs(x);
   const double t = 1 / (1 + 0.5 * z);
   double y =
-      t * std::exp(-z * z - 1.26551223 +
-                   t * (1.00002368 +
-                        t * (0.37409196 +
-                             t * (0.09678418 +
-                                  t * (-0.18628806 +
-                                       t * (0.27886807 +
-                                            t * (-1.13520398 +
-                                                 t * (1.48851587 +
-                                                      t * (-0.82215223 + t * 0.17087277)))))))));
+      t *
+      std::exp(-z * z - 1.26551223 +
+               t * (1.00002368 +
+                    t * (0.37409196 +
+                         t * (0.09678418 +
+                              t * (-0.18628806 +
+                                   t * (0.27886807 +
+                                        t * (-1.13520398 + t * (1.48851587 + t * (-0.82215223 + t * 0.17087277)))))))));
   if (x < 0) y = 2 - y;
   return 1 - y;
 }
@@ -140,8 +137,7 @@ double nDistriQuantile(double p) noexcept {
   const double q = lower ? p : 1 - p;
   const double t = std::sqrt(-2 * std::log(q));
   const double z0 = (lower ? -1 : 1) * (t - (2.515517 + 0.802853 * t + 0.010328 * t * t) /
-                                                (1 + 1.432788 * t + 0.189269 * t * t +
-                                                 0.001308 * t * t * t));
+                                                (1 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t));
   const double w = 0.1 * std::max(std::fabs(z0), 0.1);
   double lo = z0 - w, hi = z0 + w;
   double mid = z0;
@@ -169,21 +165,19 @@ double LnBeta(double a, double b) noexcept {
 double IncompleteBeta(double x, double a, double b) noexcept {
   if (x < 0) return 0;
   if (x > 1) return 1;
-  if (std::isnan(x) || std::isnan(a) || std::isnan(b) || !(a > 0) || !(b > 0) ||
-      std::isinf(a) || std::isinf(b))
+  if (std::isnan(x) || std::isnan(a) || std::isnan(b) || !(a > 0) || !(b > 0) || std::isinf(a) || std::isinf(b))
     return kNaN;
   const double bt = (x == 0 || x == 1)
                         ? 0
-                        : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) +
-                                   b * std::log(1 - x));
+                        : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1 - x));
   if (x < (a + 1) / (a + b + 2)) return bt * BetaFraction(x, a, b) / a;
   return 1 - bt * BetaFraction(1 - x, b, a) / b;
 }
 
 int32_t BinomCoeff(int32_t n, int32_t k) noexcept {
   if (n < 0 || k < 0 || n < k) return 0;
-  const double v = std::nearbyint(std::exp(LnGamma(n + 1.0) - LnGamma(k + 1.0) -
-                                           LnGamma(static_cast<double>(n) - k + 1.0)));
+  const double v =
+      std::nearbyint(std::exp(LnGamma(n + 1.0) - LnGamma(k + 1.0) - LnGamma(static_cast<double>(n) - k + 1.0)));
   if (!(v < 2147483647.0)) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(v);
 }
@@ -203,18 +197,16 @@ double WeibullDensity(double x, double beta, double eta) noexcept {
 }
 
 double HyperGeoDistriDensity(double p, int32_t npop, int32_t nsample, int32_t x) {
-  if (!(p >= 0 && p <= 1))
-    throw EZELStatisError("HyperGeoDistriDensity: probability p must be between 0.0 and 1.0");
+  if (!(p >= 0 && p <= 1)) throw EZELStatisError("HyperGeoDistriDensity: probability p must be between 0.0 and 1.0");
   const int64_t m = static_cast<int64_t>(std::nearbyint(p * npop));
   if (npop < 1) throw EZELStatisError("HyperGeoDistriDensity: npop must be greater than 0");
-  if (nsample > npop)
-    throw EZELStatisError("HyperGeoDistriDensity: nsample must not be greater than npop");
+  if (nsample > npop) throw EZELStatisError("HyperGeoDistriDensity: nsample must not be greater than npop");
   if (nsample < 1) throw EZELStatisError("HyperGeoDistriDensity: nsample must not be less than 1");
   const int64_t np = npop, ns = nsample, k = x;
   if (k < 0 || k > m || k > ns || k < ns - (np - m)) return 0;
   const auto lg = [](int64_t v) { return LnGamma(static_cast<double>(v) + 1); };
-  return std::exp(lg(m) - lg(k) - lg(m - k) + lg(np - m) - lg(ns - k) - lg(np - m - ns + k) -
-                  lg(np) + lg(ns) + lg(np - ns));
+  return std::exp(lg(m) - lg(k) - lg(m - k) + lg(np - m) - lg(ns - k) - lg(np - m - ns + k) - lg(np) + lg(ns) +
+                  lg(np - ns));
 }
 
 double FisherTransform(double r) {

@@ -45,8 +45,7 @@ TTails TTailAndCentre(double v, double df, double* vDensity) noexcept {
   const double a = 0.5 * df;
   if (v > kTHuge) {
     // I_x(a, 1/2) = x^a (1 - x)^(1/2) / (a B(a, 1/2)) (1 + O(x)), x < 1e-290.
-    const double u =
-        0.5 * std::exp(a * (std::log(df) - 2 * std::log(v)) - Zel_internal::LogBeta(a, 0.5)) / a;
+    const double u = 0.5 * std::exp(a * (std::log(df) - 2 * std::log(v)) - Zel_internal::LogBeta(a, 0.5)) / a;
     if (vDensity) *vDensity = 2 * a * u;
     return {u, 0.5 - u};
   }
@@ -119,9 +118,8 @@ double tDistriQuantile(double p, int32_t df) noexcept {
   const double z = Zel_internal::NormalTailQuantileApprox(pp);
   double t0 = TCornishFisher(z, nu);
   if (tail) {
-    const double tt = std::exp(((0.5 * nu - 1) * std::log(nu) - std::log(pp) -
-                                Zel_internal::LogBeta(0.5 * nu, 0.5)) /
-                               nu);
+    const double tt =
+        std::exp(((0.5 * nu - 1) * std::log(nu) - std::log(pp) - Zel_internal::LogBeta(0.5 * nu, 0.5)) / nu);
     if (tt * tt > 4 * nu && !(tt <= t0)) t0 = tt;
   }
   if (!(t0 > 0)) t0 = 1e-3;

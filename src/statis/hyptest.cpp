@@ -152,11 +152,11 @@ double LillieforsPValue(int32_t n, double D) {
 
 double LillieforsQuantile(int32_t n, double alpha) {
   const double u = 1 - alpha;
-  const double p1 = 6.32207539843126 +
-                    u * (-17.1398870006148 +
-                         u * (38.42812675101057 +
-                              u * (-45.93241384693391 +
-                                   u * (7.88697700041829 + u * (29.79317711037858 + u * -18.48090137098585)))));
+  const double p1 =
+      6.32207539843126 +
+      u * (-17.1398870006148 +
+           u * (38.42812675101057 +
+                u * (-45.93241384693391 + u * (7.88697700041829 + u * (29.79317711037858 + u * -18.48090137098585)))));
   const double p2 =
       12.940399038404 +
       u * (-53.458334259532 +
@@ -177,8 +177,7 @@ double KSPValue(int32_t n, double D) {
   if (D >= 1) return 0;
   const double dn = n;
   const double s = D * D * dn;
-  if (s > 7.24 || (s > 3.76 && n > 99))
-    return 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(dn) + 1.409 / dn) * s);
+  if (s > 7.24 || (s > 3.76 && n > 99)) return 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(dn) + 1.409 / dn) * s);
 
   const int32_t k = static_cast<int32_t>(dn * D) + 1;
   const int32_t m = 2 * k - 1;
@@ -258,9 +257,8 @@ double KSQuantile(int32_t n, TSignifLevel Level) {
 // p = P(F(k - 1, N - k) > F), the upper tail formed directly.
 namespace {
 
-double Anova1FImpl(const TVector& Data, const TIntVector& Groups, double& SSbetween, double& SSwithin,
-                   double& SStotal,
-               int32_t& dfBetween, int32_t& dfWithin, int32_t& dfTotal, double& F) {
+double Anova1FImpl(const TVector& Data, const TIntVector& Groups, double& SSbetween, double& SSwithin, double& SStotal,
+                   int32_t& dfBetween, int32_t& dfWithin, int32_t& dfTotal, double& F) {
   SSbetween = SSwithin = SStotal = F = 0;
   dfBetween = dfWithin = dfTotal = 0;
   struct TGroup {
@@ -327,17 +325,14 @@ double Anova1FImpl(const TVector& Data, const TIntVector& Groups, double& SSbetw
 
 double Anova1F(const TVector& Data, const TIntVector& Groups, double& SSbetween, double& SSwithin, double& SStotal,
                int32_t& dfBetween, int32_t& dfWithin, int32_t& dfTotal, double& F) {
-  return Zel_internal::GuardAlloc<EZELStatisError>("Anova1F: not enough memory on heap",
-                                                 [&] {
-                                                   return Anova1FImpl(Data, Groups, SSbetween, SSwithin, SStotal,
-                                                                      dfBetween, dfWithin, dfTotal, F);
-                                                 });
+  return Zel_internal::GuardAlloc<EZELStatisError>("Anova1F: not enough memory on heap", [&] {
+    return Anova1FImpl(Data, Groups, SSbetween, SSwithin, SStotal, dfBetween, dfWithin, dfTotal, F);
+  });
 }
 
 // ---- percentile ------------------------------------------------------------------
 
-int32_t PercentileOfArray(Zel_zelbase::TDoubleArray& Data, double Pct, int32_t LowIx, int32_t HighIx,
-                          double& Value) {
+int32_t PercentileOfArray(Zel_zelbase::TDoubleArray& Data, double Pct, int32_t LowIx, int32_t HighIx, double& Value) {
   Value = 0;
   const int64_t last = static_cast<int64_t>(Data.size()) - 1;
   int32_t code = 0;

@@ -44,8 +44,8 @@ double TPValue(double t, double df, bool TwoSided) {
 namespace {
 
 double Perform2SampleTTestImpl(const TVector& Data1, const TVector& Data2, TtTestVersion Version, bool TwoSided,
-                           double& Mean1, double& Mean2, double& Var1, double& Var2, double& t, double& df,
-                           double& StdErr, int32_t& NumObs) {
+                               double& Mean1, double& Mean2, double& Var1, double& Var2, double& t, double& df,
+                               double& StdErr, int32_t& NumObs) {
   Mean1 = Mean2 = Var1 = Var2 = t = df = StdErr = 0;
   NumObs = 0;
   const size_t n1 = static_cast<size_t>(Data1.NrOfElem());
@@ -88,12 +88,9 @@ double Perform2SampleTTestImpl(const TVector& Data1, const TVector& Data2, TtTes
 double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVersion Version, bool TwoSided,
                            double& Mean1, double& Mean2, double& Var1, double& Var2, double& t, double& df,
                            double& StdErr, int32_t& NumObs) {
-  return Zel_internal::GuardAlloc<EZELStatisError>("Perform2SampleTTest: not enough memory on heap",
-                                                 [&] {
-                                                   return Perform2SampleTTestImpl(Data1, Data2, Version, TwoSided,
-                                                                                  Mean1, Mean2, Var1, Var2, t, df,
-                                                                                  StdErr, NumObs);
-                                                 });
+  return Zel_internal::GuardAlloc<EZELStatisError>("Perform2SampleTTest: not enough memory on heap", [&] {
+    return Perform2SampleTTestImpl(Data1, Data2, Version, TwoSided, Mean1, Mean2, Var1, Var2, t, df, StdErr, NumObs);
+  });
 }
 
 double Perform2SampleTTest(const TVector& Data1, const TVector& Data2, TtTestVersion Version, bool TwoSided) {
@@ -158,8 +155,9 @@ double PerformMannWhitneyUTestImpl(const TVector& Data1, const TVector& Data2, b
 }  // namespace
 
 double PerformMannWhitneyUTest(const TVector& Data1, const TVector& Data2, bool TwoSided, double& U) {
-  return Zel_internal::GuardAlloc<EZELStatisError>("PerformMannWhitneyUTest: not enough memory on heap",
-                                                 [&] { return PerformMannWhitneyUTestImpl(Data1, Data2, TwoSided, U); });
+  return Zel_internal::GuardAlloc<EZELStatisError>("PerformMannWhitneyUTest: not enough memory on heap", [&] {
+    return PerformMannWhitneyUTestImpl(Data1, Data2, TwoSided, U);
+  });
 }
 
 // ---- Shapiro-Wilk -----------------------------------------------------------
@@ -283,7 +281,7 @@ int32_t ShapiroWilkTestImpl(const TVector& Data, int32_t NumData, double& W, dou
 
 int32_t ShapiroWilkTest(const TVector& Data, int32_t NumData, double& W, double& p) {
   return Zel_internal::GuardAlloc<EZELStatisError>("ShapiroWilkTest: not enough memory on heap",
-                                                 [&] { return ShapiroWilkTestImpl(Data, NumData, W, p); });
+                                                   [&] { return ShapiroWilkTestImpl(Data, NumData, W, p); });
 }
 
 double ShapiroWilkIntegral(double W, int32_t n, int32_t UpperTail) {

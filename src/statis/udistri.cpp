@@ -96,8 +96,7 @@ double UDistriDensity(int32_t m, int32_t n, int32_t u) noexcept {
     if (!c.empty()) return c.back();
   }
   const TUMoments mo = UMoments(m, n);
-  return std::max(0.0, UApproxCdf(mo, static_cast<double>(j)) -
-                           UApproxCdf(mo, static_cast<double>(j) - 1));
+  return std::max(0.0, UApproxCdf(mo, static_cast<double>(j)) - UApproxCdf(mo, static_cast<double>(j) - 1));
 }
 
 double UDistriIntegral(int32_t m, int32_t n, int32_t u) noexcept {
@@ -131,8 +130,7 @@ int32_t UDistriQuantile(int32_t m, int32_t n, double p) noexcept {
   // carries the rounding of p, one unit of rounding of 1.
   constexpr double kSlack = 1e-12, kUnit = 2.3e-16;
   const int64_t half = total / 2;
-  const std::vector<double> c =
-      Exact(m, n) ? ULowerProbabilities(m, n, half) : std::vector<double>();
+  const std::vector<double> c = Exact(m, n) ? ULowerProbabilities(m, n, half) : std::vector<double>();
   if (!c.empty()) {
     if (p <= 0.5) {
       // Smallest u with P(U <= u) >= p.

@@ -10,9 +10,7 @@ namespace Zel_vector {
 
 namespace ops = Zel_internal::vecops;
 
-TIntVector::TIntVector(TComponent* AOwner) : TComponent(AOwner) {
-  ops::InitStorage(*this);
-}
+TIntVector::TIntVector(TComponent* AOwner) : TComponent(AOwner) { ops::InitStorage(*this); }
 
 TIntVector::~TIntVector() = default;
 
@@ -21,7 +19,8 @@ std::string TIntVector::NamePrefix() const { return Zel_internal::ComponentPrefi
 void TIntVector::AssignTo(TPersistent* Dest) const { Zel_internal::AssignToOwnClass<TComponent>(*this, Dest); }
 
 void TIntVector::Assign(const TPersistent* Source) {
-  Zel_internal::AssignFromOwnClass<TComponent>(*this, Source, [this](const TIntVector& src) { ops::Assign(*this, src); });
+  Zel_internal::AssignFromOwnClass<TComponent>(*this, Source,
+                                               [this](const TIntVector& src) { ops::Assign(*this, src); });
 }
 
 void TIntVector::SetIntVecSize(int32_t NE) {
@@ -42,8 +41,7 @@ void TIntVector::SortExchange(uint8_t Kind, int32_t Index1, int32_t Index2, int3
 
 void TIntVector::Clone(const TIntVector* VecSource) { ops::Clone(*this, VecSource); }
 
-void TIntVector::CopyFrom(const TIntVector* VecSource, int32_t SourceElemLo, int32_t SourceElemHi,
-                          int32_t DestElem) {
+void TIntVector::CopyFrom(const TIntVector* VecSource, int32_t SourceElemLo, int32_t SourceElemHi, int32_t DestElem) {
   ops::CopyFrom(*this, VecSource, SourceElemLo, SourceElemHi, DestElem);
 }
 
@@ -51,9 +49,7 @@ void TIntVector::CopyToArray(TIntArray& DestArray, int32_t LowElem, int32_t High
   ops::CopyToArray(*this, DestArray, LowElem, HighElem);
 }
 
-void TIntVector::CopyFromArray(const TIntArray& SrcArray, int32_t Elem) {
-  ops::CopyFromArray(*this, SrcArray, Elem);
-}
+void TIntVector::CopyFromArray(const TIntArray& SrcArray, int32_t Elem) { ops::CopyFromArray(*this, SrcArray, Elem); }
 
 // ---- filling and arithmetic ------------------------------------------------------
 
@@ -108,9 +104,8 @@ double TIntVector::Percentile(double prob, int32_t LowElem, int32_t HighElem) co
 
 int32_t TIntVector::Mode(int32_t LowElem, int32_t HighElem) const { return ops::Mode(*this, LowElem, HighElem); }
 
-bool TIntVector::Histogram(int32_t FirstElem, int32_t LastElem, int32_t FirstBin, int32_t LastBin,
-                           int32_t BinWidth, TIntVector& Histo, int32_t& Underflow, int32_t& Overflow,
-                           int32_t& MaxCnt) const {
+bool TIntVector::Histogram(int32_t FirstElem, int32_t LastElem, int32_t FirstBin, int32_t LastBin, int32_t BinWidth,
+                           TIntVector& Histo, int32_t& Underflow, int32_t& Overflow, int32_t& MaxCnt) const {
   Zel_internal::TIntHistoBins bins;
   if (!bins.Init(FirstBin, LastBin, BinWidth))
     throw EZELVectorError("Component \"" + Name() + ".Histogram\": invalid number of bins");
@@ -190,9 +185,7 @@ int32_t TIntVector::Correlate(const TIntVector* OtherVec, int32_t ElemShift) con
   return ops::Correlate(*this, OtherVec, ElemShift);
 }
 
-double TIntVector::PearsonCorrCoeff(const TIntVector& OtherVec) const {
-  return ops::PearsonCorrCoeff(*this, OtherVec);
-}
+double TIntVector::PearsonCorrCoeff(const TIntVector& OtherVec) const { return ops::PearsonCorrCoeff(*this, OtherVec); }
 
 double TIntVector::EuclideanDistance(const TIntVector& OtherVec) const {
   return ops::EuclideanDistance(*this, OtherVec);

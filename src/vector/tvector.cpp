@@ -12,9 +12,7 @@ namespace Zel_vector {
 
 namespace ops = Zel_internal::vecops;
 
-TVector::TVector(TComponent* AOwner) : TComponent(AOwner) {
-  ops::InitStorage(*this);
-}
+TVector::TVector(TComponent* AOwner) : TComponent(AOwner) { ops::InitStorage(*this); }
 
 TVector::~TVector() = default;
 

@@ -71,13 +71,14 @@ template <class V>
 void SaveToMemory(const V& v, TMemoryStream*& Out, int32_t Lo, int32_t Hi) {
   std::unique_ptr<TMemoryStream> created;
   TMemoryStream* s = Out;
-  Zel_internal::GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory on heap"; }, [&] {
-    if (s == nullptr) {
-      created = std::make_unique<TMemoryStream>();
-      s = created.get();
-    }
-    WriteRange(v, *s, Lo, Hi);
-  });
+  Zel_internal::GuardAlloc<EZELVectorError>([&] { return A::NamePrefix(v) + ": not enough memory on heap"; },
+                                            [&] {
+                                              if (s == nullptr) {
+                                                created = std::make_unique<TMemoryStream>();
+                                                s = created.get();
+                                              }
+                                              WriteRange(v, *s, Lo, Hi);
+                                            });
   if (created) Out = created.release();
 }
 

@@ -231,8 +231,8 @@ int32_t FindInSortedVector(const V& v, bool Ascending, T Value) {
 /// Extremes of Lo..Hi from the given start values with strict comparisons
 /// (first occurrences; an index stays 0 when no element passes its start).
 template <class V, class T>
-void MinMax(const V& v, int32_t Lo, int32_t Hi, T& Minimum, T& Maximum, int32_t& MinIx, int32_t& MaxIx,
-            T StartMin, T StartMax) {
+void MinMax(const V& v, int32_t Lo, int32_t Hi, T& Minimum, T& Maximum, int32_t& MinIx, int32_t& MaxIx, T StartMin,
+            T StartMax) {
   ValidRange(Lo, Hi, v.NrOfElem());
   const auto* d = A::Vec(v).data();
   T mn = StartMin, mx = StartMax;
@@ -356,8 +356,7 @@ ElemT<V> Correlate(const V& v, const V* other, int32_t Shift) {
 
 template <class V>
 double EuclideanDistance(const V& v, const V& other) {
-  if (other.NrOfElem() != v.NrOfElem())
-    throw EZELVectorError("EuclideanDistance: dimensions of vectors do not match");
+  if (other.NrOfElem() != v.NrOfElem()) throw EZELVectorError("EuclideanDistance: dimensions of vectors do not match");
   const auto* x = A::Vec(v).data();
   const auto* y = A::Vec(other).data();
   return NormOf(static_cast<size_t>(v.NrOfElem()),
@@ -415,8 +414,8 @@ void CountHistogram(const V& v, int32_t FirstElem, int32_t LastElem, const Bins&
     } else if (b == THistoBins::kOver) {
       over += static_cast<uint32_t>(times);
     } else if (b != THistoBins::kNowhere && b <= static_cast<int64_t>(h.size())) {
-      h[static_cast<size_t>(b - 1)] = static_cast<int32_t>(static_cast<uint32_t>(h[static_cast<size_t>(b - 1)]) +
-                                                          static_cast<uint32_t>(times));
+      h[static_cast<size_t>(b - 1)] =
+          static_cast<int32_t>(static_cast<uint32_t>(h[static_cast<size_t>(b - 1)]) + static_cast<uint32_t>(times));
       counted = true;
     }
   };

@@ -149,15 +149,9 @@ void TWavelet1D::Step(double* s, size_t m, bool inverse) noexcept {
   const double* g = FCoeffsHP.data();
   const TWLSigExtMode mode = FWLSigExtMode;
   switch (FOrder) {
-    case 1:
-      inverse ? InverseStep<2>(s, t, m, h, g, mode) : ForwardStep<2>(s, t, m, h, g, mode);
-      break;
-    case 2:
-      inverse ? InverseStep<4>(s, t, m, h, g, mode) : ForwardStep<4>(s, t, m, h, g, mode);
-      break;
-    default:
-      inverse ? InverseStep<6>(s, t, m, h, g, mode) : ForwardStep<6>(s, t, m, h, g, mode);
-      break;
+    case 1: inverse ? InverseStep<2>(s, t, m, h, g, mode) : ForwardStep<2>(s, t, m, h, g, mode); break;
+    case 2: inverse ? InverseStep<4>(s, t, m, h, g, mode) : ForwardStep<4>(s, t, m, h, g, mode); break;
+    default: inverse ? InverseStep<6>(s, t, m, h, g, mode) : ForwardStep<6>(s, t, m, h, g, mode); break;
   }
   std::memcpy(s, t, m * sizeof(double));
 }

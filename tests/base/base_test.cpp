@@ -78,7 +78,7 @@ TEST(BitFld, CombineWithEveryOperation) {
   struct Case {
     TLogicOp op;
     const char* result;
-  } cases[] = {{loAND, "1000"}, {loOR, "1110"},  {loXOR, "0110"}, {loANDNOT, "0100"},
+  } cases[] = {{loAND, "1000"},  {loOR, "1110"},  {loXOR, "0110"}, {loANDNOT, "0100"},
                {loNAND, "0111"}, {loNOR, "0001"}, {loXNOR, "1001"}};
   for (const auto& c : cases) {
     TBitFld a, b;
@@ -124,7 +124,9 @@ TEST(StringHelpers, ContainsRemoveReplaceAndFixed) {
   EXPECT_FALSE(StringContains("", "//dig"));
   EXPECT_TRUE(StringContains("hello", "ell"));
   EXPECT_FALSE(StringContains("hello", "elo"));
-  EXPECT_EQ(RemoveControlChars(std::string("a\tb\x01" "c\x7f\r\n")), "abc");
+  EXPECT_EQ(RemoveControlChars(std::string("a\tb\x01"
+                                           "c\x7f\r\n")),
+            "abc");
   EXPECT_EQ(ReplaceCharInString("a,b,,c", ',', ';'), "a;b;;c");
   EXPECT_EQ(strff(-2.345, 8, 2), "   -2.35");  // -2.345 is stored as -2.34500000000000019...
   EXPECT_EQ(strff(1e-3, 1, 0), "0");
@@ -161,8 +163,8 @@ TEST(Colors, GrayAndHSI) {
     int r, g, b;
     double h, s, i;
   } cases[] = {
-      {255, 0, 0, 0, 1, 85},   {0, 255, 0, 120, 1, 85}, {0, 0, 255, 240, 1, 85},
-      {100, 100, 100, 0, 0, 100}, {0, 0, 0, 0, 0, 0},  {255, 255, 0, 60, 1, 170},
+      {255, 0, 0, 0, 1, 85},      {0, 255, 0, 120, 1, 85}, {0, 0, 255, 240, 1, 85},
+      {100, 100, 100, 0, 0, 100}, {0, 0, 0, 0, 0, 0},      {255, 255, 0, 60, 1, 170},
   };
   for (const auto& c : cases) {
     double h = -1, s = -1, i = -1;

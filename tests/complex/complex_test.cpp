@@ -88,7 +88,8 @@ TEST(Complex, DivisionAcrossTheWholeRange) {
     }
     const TComplex q = CpxDiv(Cpx(ar, ai), Cpx(br, bi));
     const long double err = std::abs(LC(q.re, q.im) - ref);
-    const long double tol = 4 * std::numeric_limits<double>::epsilon() * norm + 2 * std::numeric_limits<double>::denorm_min();
+    const long double tol =
+        4 * std::numeric_limits<double>::epsilon() * norm + 2 * std::numeric_limits<double>::denorm_min();
     if (err <= tol) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << ar << ", " << ai << ") / (" << br << ", " << bi << "): error "
                                          << static_cast<double>(err / norm) << " of the modulus";
@@ -98,7 +99,7 @@ TEST(Complex, DivisionAcrossTheWholeRange) {
   EXPECT_TRUE(check(4.90e-167, -7.57e-168, -9.64e-149, 2.96e-149));
   EXPECT_TRUE(check(1e-300, 1e-300, 1e-300, -1e-300));
   EXPECT_TRUE(check(1e300, 0, 1e-10, 1e-10));  // overflows
-  EXPECT_TRUE(check(1e-300, 0, 1e100, 0));      // subnormal quotient
+  EXPECT_TRUE(check(1e-300, 0, 1e100, 0));     // subnormal quotient
 
   std::mt19937_64 gen(zel_test::TestSeed());
   std::uniform_real_distribution<double> mant(1, 10), expo(-300, 300);
@@ -136,9 +137,9 @@ TEST(Complex, PolarForm) {
     TComplex z;
     Extended r, phi;
   } cases[] = {
-      {{-1, 0}, 1, pi},       {{0, -2}, 2, -pi / 2}, {{1, 1}, std::sqrt(Extended{2}), pi / 4},
-      {{-1, -0.0}, 1, pi},    // the interval is (-pi, pi]
-      {{0, 0}, 0, 0},         {{-0.0, 0}, 0, 0},      {{-0.0, -0.0}, 0, 0},
+      {{-1, 0}, 1, pi},    {{0, -2}, 2, -pi / 2}, {{1, 1}, std::sqrt(Extended{2}), pi / 4},
+      {{-1, -0.0}, 1, pi},  // the interval is (-pi, pi]
+      {{0, 0}, 0, 0},      {{-0.0, 0}, 0, 0},     {{-0.0, -0.0}, 0, 0},
   };
   for (const auto& c : cases) {
     const TComplexPolar p = ConvertRectToPolar(c.z);

@@ -453,9 +453,9 @@ TEST(DataTableSort, WithoutListenersTheResultIsThatOfTheMatrixSort) {
     bool rows, ascending, headers;
     int32_t key, lc, lr, hc, hr;
   };
-  const Step steps[] = {{true, true, true, 1, 0, 0, 0, 0},      {true, false, false, 3, 0, 0, 0, 0},
-                        {true, true, true, 5, 1, 20, 3, 250},   // key outside the span
-                        {false, true, true, 7, 0, 0, 0, 0},     {false, false, true, 1, 2, 1, 5, 40},
+  const Step steps[] = {{true, true, true, 1, 0, 0, 0, 0},     {true, false, false, 3, 0, 0, 0, 0},
+                        {true, true, true, 5, 1, 20, 3, 250},  // key outside the span
+                        {false, true, true, 7, 0, 0, 0, 0},    {false, false, true, 1, 2, 1, 5, 40},
                         {false, true, false, 299, 1, 2, 4, 9},  // key row outside the span
                         {true, true, true, 9, 0, 0, 0, 0}};     // a key outside the table: nothing
   for (const Step& k : steps) {

@@ -137,8 +137,8 @@ TEST_F(Fourier, SinusoidsGiveTheirSeriesCoefficients) {
     int32_t n, line;
     double a0, a, b;
   };
-  for (const Case& c : {Case{64, 5, 0, 0, 1}, Case{64, 1, 0.25, 2, 0}, Case{256, 31, -1, 0.6, -0.8},
-                        Case{8, 3, 0, 1.5, 2}}) {
+  for (const Case& c :
+       {Case{64, 5, 0, 0, 1}, Case{64, 1, 0.25, 2, 0}, Case{256, 31, -1, 0.6, -0.8}, Case{8, 3, 0, 1.5, 2}}) {
     SCOPED_TRACE("N " + std::to_string(c.n) + ", line " + std::to_string(c.line));
     Resize(c.n);
     SetReal([&](int32_t k) {
@@ -221,17 +221,17 @@ TEST_F(Fourier, WindowsWeightBothPartsInPlace) {
        {0.07955950871822769, 0.32465246735834974, 0.7548396019890073, 1, 0.7548396019890073, 0.32465246735834974,
         0.07955950871822769, 0.011108996538242306}},
       {fwHamming,
-       {0.22066864359402483, 0.543478261, 0.8662878784059751, 1, 0.8662878784059751, 0.543478261,
-        0.22066864359402483, 0.086956522}},
+       {0.22066864359402483, 0.543478261, 0.8662878784059751, 1, 0.8662878784059751, 0.543478261, 0.22066864359402483,
+        0.086956522}},
       {fwBlackman,
-       {0.07546905673400799, 0.349742, 0.7777109432659921, 0.999998, 0.7777109432659921, 0.349742,
-        0.07546905673400799, 0.006878}},
+       {0.07546905673400799, 0.349742, 0.7777109432659921, 0.999998, 0.7777109432659921, 0.349742, 0.07546905673400799,
+        0.006878}},
       {fwBlkmHarris,
        {0.021735837018679628, 0.21747, 0.6957641629813204, 1, 0.6957641629813204, 0.21747, 0.021735837018679628,
         0.00006}},
       {fwBlkmNuttall,
-       {0.025205566515401824, 0.2269824, 0.7019582334845982, 1, 0.7019582334845982, 0.2269824,
-        0.025205566515401824, 0.0003628}},
+       {0.025205566515401824, 0.2269824, 0.7019582334845982, 1, 0.7019582334845982, 0.2269824, 0.025205566515401824,
+        0.0003628}},
       {fwUserDef, {2, 0, -1, 0.5, 3, 1, 1, 7}},
   };
   Resize(8);
@@ -317,9 +317,9 @@ TEST_F(Fourier, FrequenciesOfLines) {
     double freq;
     int32_t line;
   };
-  for (const Case& c : {Case{187.5, 3}, Case{190, 3}, Case{156.25, 2}, Case{218.75, 4}, Case{500, 8},
-                        Case{531.25, 8}, Case{562.5, 0}, Case{31.25, 0}, Case{31.3, 1}, Case{-187.5, 0},
-                        Case{std::nan(""), 0}, Case{1e300, 0}}) {
+  for (const Case& c :
+       {Case{187.5, 3}, Case{190, 3}, Case{156.25, 2}, Case{218.75, 4}, Case{500, 8}, Case{531.25, 8}, Case{562.5, 0},
+        Case{31.25, 0}, Case{31.3, 1}, Case{-187.5, 0}, Case{std::nan(""), 0}, Case{1e300, 0}}) {
     EXPECT_EQ(f.LineOfFreq(c.freq, dt), c.line) << c.freq;
   }
   EXPECT_EQ(f.LineOfFreq(187.5, 0), 0);
@@ -379,9 +379,8 @@ TEST(FourierMemory, FailedResizeKeepsEverything) {
     try {
       f.SetNumData(1 << 23);
     } catch (const EZELFourierError& e) {
-      const bool ok = std::string(e.what()) == "Component \"F\": not enough memory on heap" &&
-                      f.SpectrumSize() == 16 && f.FData.size() == 32 && f.RealSpec(3) == 7 &&
-                      f.WgtFunction(3) == 0.5 && f.WgtFunction(16) == 0.0;
+      const bool ok = std::string(e.what()) == "Component \"F\": not enough memory on heap" && f.SpectrumSize() == 16 &&
+                      f.FData.size() == 32 && f.RealSpec(3) == 7 && f.WgtFunction(3) == 0.5 && f.WgtFunction(16) == 0.0;
       std::exit(ok ? 0 : 2);
     }
     std::exit(1);

@@ -18,9 +18,8 @@ namespace {
 class AtomicSave : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zel_atomic_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("zel_atomic_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -62,11 +61,15 @@ TEST_F(AtomicSave, FailedWriterKeepsOldContent) {
   WriteFile(p, "old content");
   std::string why;
   EXPECT_FALSE(SaveAtomically(
-      p, [](AtomicFile& f) { f.Write(std::string("partial")); return false; }, &why));
+      p,
+      [](AtomicFile& f) {
+        f.Write(std::string("partial"));
+        return false;
+      },
+      &why));
   EXPECT_EQ(Read(p), "old content");
   EXPECT_EQ(Entries(), 1u);
-  EXPECT_THROW(SaveAtomically(p, [](AtomicFile&) -> bool { throw std::runtime_error("x"); }),
-               std::runtime_error);
+  EXPECT_THROW(SaveAtomically(p, [](AtomicFile&) -> bool { throw std::runtime_error("x"); }), std::runtime_error);
   EXPECT_EQ(Read(p), "old content");
   EXPECT_EQ(Entries(), 1u);
 }
@@ -91,15 +94,18 @@ TEST_F(AtomicSave, RefusesWhatIsNotARegularFile) {
   const fs::path sub = dir / "sub";
   fs::create_directory(sub);
   std::string why;
-  EXPECT_FALSE(SaveAtomically(sub, [](AtomicFile& f) { return WriteText(f, "x"); }, &why));
+  EXPECT_FALSE(SaveAtomically(
+      sub, [](AtomicFile& f) { return WriteText(f, "x"); }, &why));
   EXPECT_EQ(why, "not a regular file");
   EXPECT_TRUE(fs::is_directory(sub));
-  EXPECT_FALSE(SaveAtomically("/dev/null", [](AtomicFile& f) { return WriteText(f, "x"); }, &why));
+  EXPECT_FALSE(SaveAtomically(
+      "/dev/null", [](AtomicFile& f) { return WriteText(f, "x"); }, &why));
   EXPECT_TRUE(fs::exists("/dev/null"));
-  EXPECT_FALSE(SaveAtomically(dir / "missing" / "a.txt", [](AtomicFile& f) { return WriteText(f, "x"); },
-                              &why));
+  EXPECT_FALSE(SaveAtomically(
+      dir / "missing" / "a.txt", [](AtomicFile& f) { return WriteText(f, "x"); }, &why));
   EXPECT_FALSE(why.empty());
-  EXPECT_FALSE(SaveAtomically("", [](AtomicFile& f) { return WriteText(f, "x"); }, &why));
+  EXPECT_FALSE(SaveAtomically(
+      "", [](AtomicFile& f) { return WriteText(f, "x"); }, &why));
 }
 
 TEST_F(AtomicSave, ReplacedFileKeepsItsPermissions) {
@@ -122,7 +128,8 @@ TEST_F(AtomicSave, DiskFullLeavesOldFile) {
   WriteFile(p, "old content");
   const std::string big(256 * 1024, 'x');
   std::string why;
-  EXPECT_FALSE(SaveAtomically(p, [&](AtomicFile& f) { return f.Write(big); }, &why));
+  EXPECT_FALSE(SaveAtomically(
+      p, [&](AtomicFile& f) { return f.Write(big); }, &why));
   EXPECT_FALSE(why.empty());
   EXPECT_EQ(Read(p), "old content");
   size_t n = 0;

@@ -80,9 +80,9 @@ struct GemmCase {
 // blocks (128 rows of A, 256 products, 2048 columns of B), every
 // transposition, and the alpha/beta forms.
 const GemmCase kGemmCases[] = {
-    {1, 1, 1, false, false, 1, 0},     {5, 3, 7, false, false, 1, 0},   {4, 4, 4, true, false, 1, 1},
-    {130, 9, 260, false, false, 1, 0}, {130, 9, 260, true, true, 1, 1}, {131, 6, 257, false, true, 1, -0.5},
-    {3, 2050, 2, true, false, 1, 0},   {7, 5, 0, false, false, 1, 2},   {9, 11, 13, false, false, 2.5, 0},
+    {1, 1, 1, false, false, 1, 0},        {5, 3, 7, false, false, 1, 0},   {4, 4, 4, true, false, 1, 1},
+    {130, 9, 260, false, false, 1, 0},    {130, 9, 260, true, true, 1, 1}, {131, 6, 257, false, true, 1, -0.5},
+    {3, 2050, 2, true, false, 1, 0},      {7, 5, 0, false, false, 1, 2},   {9, 11, 13, false, false, 2.5, 0},
     {9, 11, 300, true, false, -1.5, 0.5},
 };
 
@@ -98,8 +98,8 @@ TEST(DenseGemm, DoubleProductFollowsTheDefinitionInProductOrder) {
     for (size_t j = 0; j < t.n; ++j)
       for (size_t i = 0; i < t.m; ++i) {
         // alpha = 1: the same sums in the same order, bit for bit.
-        const bool ok = t.alpha == 1 ? c(i, j) == expect(i, j)
-                                     : static_cast<bool>(zel_test::RelNear(c(i, j), expect(i, j), 1e-12));
+        const bool ok =
+            t.alpha == 1 ? c(i, j) == expect(i, j) : static_cast<bool>(zel_test::RelNear(c(i, j), expect(i, j), 1e-12));
         bad += ok ? 0 : 1;
       }
     EXPECT_EQ(bad, 0u) << t.m << " x " << t.n << " x " << t.k << " ta " << t.ta << " tb " << t.tb;

@@ -65,7 +65,8 @@ TEST(Dispatch, EveryItemOnceWithAtMostNThreadsInFlight) {
     EXPECT_EQ(census.threads.count(std::this_thread::get_id()), 0u);
   }
   bool waited = false;
-  EXPECT_TRUE(DispatchItems(0, 2, [](int64_t) { FAIL(); }, [&] { waited = true; }));
+  EXPECT_TRUE(DispatchItems(
+      0, 2, [](int64_t) { FAIL(); }, [&] { waited = true; }));
   EXPECT_TRUE(waited);
 }
 

@@ -69,9 +69,8 @@ TEST(Gemm, EveryKernelGivesTheSequentialSum) {
             DGemm(ta, tb, s.m, s.n, s.k, alpha, A.data(), lda, B.data(), ldb, beta, C.data(), ldc);
             for (size_t j = 0; j < s.n; ++j)
               for (size_t i = 0; i < s.m; ++i)
-                ASSERT_EQ(C[i + j * ldc], expect[i + j * ldc])
-                    << Name(kern) << " " << s.m << "x" << s.n << "x" << s.k << " trans " << trans << " (" << i << ", "
-                    << j << ")";
+                ASSERT_EQ(C[i + j * ldc], expect[i + j * ldc]) << Name(kern) << " " << s.m << "x" << s.n << "x" << s.k
+                                                               << " trans " << trans << " (" << i << ", " << j << ")";
           }
   }
 }

@@ -12,10 +12,10 @@ TEST(Range, RulesOfOneDimensionAndOfAnyRank) {
     int32_t lo, hi, n, wantLo, wantHi;
   };
   const Case valid[] = {
-      {0, 0, 5, 1, 5},   // (0, 0): all
-      {2, 4, 5, 2, 4},   {4, 2, 5, 2, 4},  // reversed
-      {-3, 9, 5, 1, 5},  // clamped
-      {0, 3, 5, 1, 3},   {7, 7, 5, 5, 5},  {0, 0, 0, 1, 0},  // empty dimension
+      {0, 0, 5, 1, 5},                                     // (0, 0): all
+      {2, 4, 5, 2, 4},  {4, 2, 5, 2, 4},                   // reversed
+      {-3, 9, 5, 1, 5},                                    // clamped
+      {0, 3, 5, 1, 3},  {7, 7, 5, 5, 5}, {0, 0, 0, 1, 0},  // empty dimension
       {3, 1, -1, 1, 0},
   };
   for (const auto& c : valid) {

@@ -240,9 +240,9 @@ namespace {
 struct NistSet {
   const char* name;
   enum { Poly, NoIntercept, Multi } model;
-  int degree;            // polynomial degree or number of predictors
-  double minDigits;      // coefficients
-  double minDigitsSE;    // standard errors
+  int degree;          // polynomial degree or number of predictors
+  double minDigits;    // coefficients
+  double minDigitsSE;  // standard errors
 };
 
 double ParseNumber(const std::string& s) {

@@ -20,7 +20,7 @@ struct MapParts {
   int32_t SizeX = 1, SizeY = 1, NrInSens = 1, MaxNeighb = 2, MaxSteps = 200, CurStep = 1;
   double MaxAlpha = 1.0;
   bool Cyclic = false;
-  std::vector<double> Weights;  // x outer, then y, then the component
+  std::vector<double> Weights;         // x outer, then y, then the component
   std::vector<double> Means, StdDevs;  // empty: zeros
 };
 
@@ -34,8 +34,8 @@ inline std::string MapXml(const MapParts& p, const std::string& DataID = "map") 
   s += "<currentstep>" + I(p.CurStep) + "</currentstep><cyclic>" + (p.Cyclic ? "TRUE" : "FALSE") + "</cyclic>\n";
   for (int32_t k = 1; k <= p.NrInSens; ++k) {
     const auto i = static_cast<size_t>(k - 1);
-    s += "<meanstddev comp=\"" + I(k) + "\" mean=\"" + FloatToStr(p.Means.empty() ? 0.0 : p.Means[i]) +
-         "\" stddev=\"" + FloatToStr(p.StdDevs.empty() ? 0.0 : p.StdDevs[i]) + "\"/>\n";
+    s += "<meanstddev comp=\"" + I(k) + "\" mean=\"" + FloatToStr(p.Means.empty() ? 0.0 : p.Means[i]) + "\" stddev=\"" +
+         FloatToStr(p.StdDevs.empty() ? 0.0 : p.StdDevs[i]) + "\"/>\n";
   }
   size_t i = 0;
   for (int32_t x = 1; x <= p.SizeX; ++x)
@@ -70,8 +70,7 @@ inline void FillObjects(TMatrix& M, int32_t Components, const std::vector<double
   const auto rows = static_cast<int32_t>(Values.size()) / Components;
   M.Resize(Components, rows);
   for (int32_t r = 1; r <= rows; ++r)
-    for (int32_t k = 1; k <= Components; ++k)
-      M.SetVal(k, r, Values[static_cast<size_t>((r - 1) * Components + k - 1)]);
+    for (int32_t k = 1; k <= Components; ++k) M.SetVal(k, r, Values[static_cast<size_t>((r - 1) * Components + k - 1)]);
 }
 
 }  // namespace kohonen_test

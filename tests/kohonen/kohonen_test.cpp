@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -127,12 +127,12 @@ TEST(Kohonen, ScheduleShrinksQuadraticallyOverTheSteps) {
     EXPECT_EQ(seen[i].s, static_cast<int32_t>(i + 1));
     EXPECT_EQ(seen[i].radius, seen[i].s <= 58 ? 2 : 1) << seen[i].s;
   }
-  EXPECT_DOUBLE_EQ(seen[0].alpha, 0.990025);  // (199/200)^2
+  EXPECT_DOUBLE_EQ(seen[0].alpha, 0.990025);    // (199/200)^2
   EXPECT_DOUBLE_EQ(seen[198].alpha, 0.000025);  // (1/200)^2
-  EXPECT_EQ(seen[0].percent, 0);  // round(0.5)
-  EXPECT_EQ(seen[2].percent, 2);  // round(1.5)
-  EXPECT_EQ(seen[4].percent, 2);  // round(2.5)
-  EXPECT_EQ(seen[198].percent, 100);  // round(99.5)
+  EXPECT_EQ(seen[0].percent, 0);                // round(0.5)
+  EXPECT_EQ(seen[2].percent, 2);                // round(1.5)
+  EXPECT_EQ(seen[4].percent, 2);                // round(2.5)
+  EXPECT_EQ(seen[198].percent, 100);            // round(99.5)
 
   // A further call runs one step with the current number and stops.
   seen.clear();
@@ -152,11 +152,8 @@ TEST(Kohonen, WindowIsASquareClippedOrWrappedAroundTheWinner) {
     bool cyclic;
     std::vector<int32_t> axis;  // columns (and rows) of the window
   } cases[] = {
-      {4, false, {1, 2, 3}},
-      {4, true, {4, 1, 2}},
-      {5, true, {5, 1, 2}},
-      {6, true, {5, 6, 1, 2, 3}},
-      {6, false, {1, 2, 3}},
+      {4, false, {1, 2, 3}},      {4, true, {4, 1, 2}},  {5, true, {5, 1, 2}},
+      {6, true, {5, 6, 1, 2, 3}}, {6, false, {1, 2, 3}},
   };
   for (const Case& c : cases) {
     TKohonen k;

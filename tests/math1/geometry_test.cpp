@@ -27,10 +27,10 @@ TEST(Geometry, CcwTriangleAndSegmentsIntersect) {
     bool expected;
   } cases[] = {
       {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true},
-      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, true},   // collinear counts, even when disjoint
+      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, true},  // collinear counts, even when disjoint
       {{0, 0}, {1, 0}, {0, 1}, {1, 1}, false},
-      {{0, 0}, {1, 0}, {1, 0}, {1, 5}, true},   // touching at an end point
-      {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false}, // the line would meet, the segment does not
+      {{0, 0}, {1, 0}, {1, 0}, {1, 5}, true},    // touching at an end point
+      {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false},  // the line would meet, the segment does not
       {{0, 0}, {4, 4}, {1, 0}, {1, 0.5}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(SegmentsIntersect(c.a, c.b, c.c, c.d), c.expected);
@@ -52,8 +52,8 @@ TEST(Geometry, DistancesWithoutOverflow) {
 TEST(Geometry, Angles) {
   struct Case {
     double dx, dy, expected;
-  } cases[] = {{-1, 0, pi},     {0, -1, 1.5 * pi}, {1, -1, 1.75 * pi}, {0, 0, 1.5 * pi},
-               {0, 1, pi / 2},  {1, 0, 0},         {-1, -1, 1.25 * pi}, {1, 1, pi / 4}};
+  } cases[] = {{-1, 0, pi},    {0, -1, 1.5 * pi}, {1, -1, 1.75 * pi},  {0, 0, 1.5 * pi},
+               {0, 1, pi / 2}, {1, 0, 0},         {-1, -1, 1.25 * pi}, {1, 1, pi / 4}};
   for (const auto& c : cases) EXPECT_NEAR(AngleToXAxis(c.dx, c.dy), c.expected, 1e-15) << c.dx << " " << c.dy;
   struct Deg {
     double a, expected;
@@ -79,8 +79,8 @@ TEST(Geometry, RectanglesWithCornersInAnyOrder) {
   struct Case {
     TPoint p;
     int32_t expected;
-  } cases[] = {{{5, -3}, 3}, {{13, 14}, 5}, {{0, 5}, 0}, {{5, 5}, 0}, {{-2, 5}, 2},
-               {{5, 12}, 2}, {{12, 5}, 2}, {{-3, -4}, 5}, {{0, -5}, 5}, {{11, 11}, 1}};
+  } cases[] = {{{5, -3}, 3}, {{13, 14}, 5}, {{0, 5}, 0},   {{5, 5}, 0},  {{-2, 5}, 2},
+               {{5, 12}, 2}, {{12, 5}, 2},  {{-3, -4}, 5}, {{0, -5}, 5}, {{11, 11}, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(DistFromRect(c.p, TRect{0, 0, 10, 10}), c.expected) << c.p.X << " " << c.p.Y;
     EXPECT_EQ(DistFromRect(c.p, TRect{10, 10, 0, 0}), c.expected) << c.p.X << " " << c.p.Y;
@@ -100,14 +100,14 @@ TEST(Geometry, DistFromEllipseListedCases) {
       {{0, 3}, 0, 0, 2, 1, 2, {0, 1}},
       {{-3, 0}, 0, 0, 2, 1, 1, {-2, 0}},
       {{0, -3}, 0, 0, 2, 1, 2, {0, -1}},
-      {{0, 3}, 0, 0, 1, 2, 1, {0, 2}},   // tall ellipse: the mirrored cases
+      {{0, 3}, 0, 0, 1, 2, 1, {0, 2}},  // tall ellipse: the mirrored cases
       {{3, 0}, 0, 0, 1, 2, 2, {1, 0}},
       {{13, -5}, 10, -5, 2, 1, 1, {12, -5}},
-      {{0, 0}, 0, 0, 2, 1, 1, {0, 1}},   // the centre: nearest is the end of the minor axis
+      {{0, 0}, 0, 0, 2, 1, 1, {0, 1}},  // the centre: nearest is the end of the minor axis
       {{0.5, 0}, 0, 0, 2, 1, std::sqrt(33.0 / 36), {2.0 / 3, std::sqrt(8.0 / 9)}},  // inside, on the major axis
-      {{1, 1}, 0, 0, 2, 0, 1, {1, 0}},   // collapsed to a segment
-      {{3, 4}, 0, 0, 0, 0, 5, {0, 0}},   // collapsed to its centre
-      {{3, 0}, 0, 0, -2, -1, 1, {2, 0}}, // semi-axes by magnitude
+      {{1, 1}, 0, 0, 2, 0, 1, {1, 0}},                                              // collapsed to a segment
+      {{3, 4}, 0, 0, 0, 0, 5, {0, 0}},                                              // collapsed to its centre
+      {{3, 0}, 0, 0, -2, -1, 1, {2, 0}},                                            // semi-axes by magnitude
   };
   for (const auto& c : cases) {
     TPointDouble q{-99, -99};

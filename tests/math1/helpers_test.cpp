@@ -17,12 +17,23 @@ TEST(DigitStrings, DecimalHexOctalBin) {
   struct Case {
     std::string text, expected;
   } cases[] = {
-      {Decimal(-42, 5), "-00042"},     {Decimal(7, 0), "7"},          {Decimal(12345, 3), "345"},
-      {Decimal(0, 3), "000"},          {Decimal(INT32_MIN, 10), "-2147483648"},
-      {Hex(255, 2), "FF"},             {Hex(-1, 8), "FFFFFFFF"},      {Hex(255, 1), "F"},
-      {Hex(0x1A, 0), "A"},             {Hex(0x1A, 20), "0000001A"},   {Hex(INT32_MIN, 8), "80000000"},
-      {Octal(8, 3), "010"},            {Octal(-1, 11), "37777777777"}, {Octal(-1, 30), "37777777777"},
-      {Bin(5, 0), "1"},                {Bin(5, 4), "0101"},           {Bin(-1, 40), std::string(32, '1')},
+      {Decimal(-42, 5), "-00042"},
+      {Decimal(7, 0), "7"},
+      {Decimal(12345, 3), "345"},
+      {Decimal(0, 3), "000"},
+      {Decimal(INT32_MIN, 10), "-2147483648"},
+      {Hex(255, 2), "FF"},
+      {Hex(-1, 8), "FFFFFFFF"},
+      {Hex(255, 1), "F"},
+      {Hex(0x1A, 0), "A"},
+      {Hex(0x1A, 20), "0000001A"},
+      {Hex(INT32_MIN, 8), "80000000"},
+      {Octal(8, 3), "010"},
+      {Octal(-1, 11), "37777777777"},
+      {Octal(-1, 30), "37777777777"},
+      {Bin(5, 0), "1"},
+      {Bin(5, 4), "0101"},
+      {Bin(-1, 40), std::string(32, '1')},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }

@@ -52,7 +52,7 @@ TEST(IntegerScanners, GrammarAndRange) {
       {ScanHex, "FFFFFFFF", 0, -1, 8},
       {ScanHex, "00000000FFFFFFFF", 0, -1, 16},  // leading zeros do not count
       {ScanHex, "100000000", 0, 0, 0},           // beyond 32 bits
-      {ScanHex, "0x1F", 0, 0, 1},                 // no prefixes: reads the 0
+      {ScanHex, "0x1F", 0, 0, 1},                // no prefixes: reads the 0
       {ScanHex, "xyz", 0, 0, 0},
       {ScanHex, "   ", 0, 0, 0},
       {ScanHex, "", 0, 0, 0},
@@ -107,8 +107,7 @@ TEST(IntegerValidators, WholeTextOnly) {
 
 TEST(IntegerScanners, ReadBackWhatTheDigitWritersWrite) {
   std::mt19937 rng(static_cast<uint32_t>(zel_test::TestSeed()));
-  std::vector<int32_t> values = {0, 1, -1, 7, std::numeric_limits<int32_t>::min(),
-                                 std::numeric_limits<int32_t>::max()};
+  std::vector<int32_t> values = {0, 1, -1, 7, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
   for (int k = 0; k < 5000; ++k) values.push_back(static_cast<int32_t>(rng()));
   for (const int32_t v : values) {
     const auto u = static_cast<uint32_t>(v);
@@ -165,8 +164,8 @@ TEST(ScanFPNum, GrammarSeparatorsAndLimits) {
       {"3.25", true, 0, 3.25, 4},
       {"12345", false, 3, 123, 3},  // fixed-width field
       {"  -1.25", false, 4, -1.2, 6},
-      {"1e400", false, 0, 0, 0},    // beyond the double range
-      {"1e-400", false, 0, 0, 6},   // below it: 0
+      {"1e400", false, 0, 0, 0},   // beyond the double range
+      {"1e-400", false, 0, 0, 6},  // below it: 0
       {Cat({"0.", std::string(400, '0'), "1"}), false, 0, 0, 403},
       {Cat({"1", std::string(300, '0')}), false, 0, 1e300, 301},
       {Cat({"1", std::string(309, '0')}), false, 0, 0, 0},
@@ -266,12 +265,12 @@ TEST(ScanDegrees, NotationsAndFailures) {
       {"12.50" + kDeg, false, 12.5, dfDecDeg, 7},
       {"12\xB0", false, 12, dfDecDeg, 3},  // single-byte degree sign
       {"12.5", true, 12.5, dfDecDegPlain, 4},
-      {"12.5", false, 0, -1, 0},           // plain numbers only on request
-      {"12" + kDeg + " 30", false, 12, dfDecDeg, 4},  // minutes without their mark
-      {"12.5" + kDeg + " 30'", false, 12.5, dfDecDeg, 6},  // no minutes after decimal degrees
+      {"12.5", false, 0, -1, 0},                                         // plain numbers only on request
+      {"12" + kDeg + " 30", false, 12, dfDecDeg, 4},                     // minutes without their mark
+      {"12.5" + kDeg + " 30'", false, 12.5, dfDecDeg, 6},                // no minutes after decimal degrees
       {"12" + kDeg + "30.5' 10\"", false, 12 + 30.5 / 60, dfDegMin, 9},  // no seconds after decimal minutes
-      {"12" + kDeg + " 75'", false, 0, -1, 0},                 // minutes out of range
-      {"1" + kDeg + "2'61\"", false, 0, -1, 0},                // seconds out of range
+      {"12" + kDeg + " 75'", false, 0, -1, 0},                           // minutes out of range
+      {"1" + kDeg + "2'61\"", false, 0, -1, 0},                          // seconds out of range
       {"+3" + kDeg + "0'60\"", false, 3 + 60.0 / 3600, dfDegMinSec, 9},
       {kDeg, false, 0, -1, 0},
   };
@@ -323,7 +322,7 @@ TEST(ScanDateTime, LayoutsNamesAndValidation) {
       {"29.02.2024", "dd.mm.yyyy", lgGerman, 45351, 10},
       {"12:30:15.5", "hh:nn:ss", lgEnglish, (12 * 3600 + 30 * 60 + 15.5) / 86400, 10},
       {"1899-12-29 06:00", "yyyy-mm-dd hh:nn", lgEnglish, -0.75, 16},  // linear day count
-      {"2023-02-29", "yyyy-mm-dd", lgEnglish, 0, 0},  // not a leap year
+      {"2023-02-29", "yyyy-mm-dd", lgEnglish, 0, 0},                   // not a leap year
       {"2024-13-01", "yyyy-mm-dd", lgEnglish, 0, 0},
       {"24:00", "hh:nn", lgEnglish, 0, 0},
       {"2024-01", "yyyy-mm", lgEnglish, 0, 0},        // incomplete date

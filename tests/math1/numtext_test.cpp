@@ -37,14 +37,14 @@ TEST(Strf, FixedExponentialAndOverflow) {
       {3.14159, 8, 2, "    3.14"},
       {-2, 1, 0, "-2"},
       {2.5, 0, 3, "2.500"},
-      {123.5, 10, -2, " 1.235E+02"},   // E(x, 12) = " 1.235E+0002", two exponent digits dropped
+      {123.5, 10, -2, " 1.235E+02"},  // E(x, 12) = " 1.235E+0002", two exponent digits dropped
       {-0.00125, 10, -2, "-1.250E-03"},
       {0, 10, -2, " 0.000E+00"},
-      {1.5, 5, -2, " 1.5E+00"},        // widths below 8 count as 8
-      {1e150, 10, -2, "**********"},   // exponent 150 needs three digits
+      {1.5, 5, -2, " 1.5E+00"},       // widths below 8 count as 8
+      {1e150, 10, -2, "**********"},  // exponent 150 needs three digits
       {1e-150, 12, -2, "************"},
-      {2.5, 12, -1, " 2.500E+0000"},   // other negative decimals: E(x, w)
-      {-2.5, 5, -7, "-2.5E+0000"},     // E with w below 10 counts as 10
+      {2.5, 12, -1, " 2.500E+0000"},  // other negative decimals: E(x, w)
+      {-2.5, 5, -7, "-2.5E+0000"},    // E with w below 10 counts as 10
       {kNaN, 5, -2, "  NAN"},
       {-kInf, 5, 1, " -INF"},
   };
@@ -65,13 +65,15 @@ TEST(BitImages, KnownImagesAndErrors) {
   EXPECT_EQ(FPNumToHex(HexToSingle("7F800001")), "7F800001");
 
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToDouble("3FF000000000000"); },
-                                    "HexToDouble: invalid hex string \"3FF000000000000\""));
+                                                     "HexToDouble: invalid hex string \"3FF000000000000\""));
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToDouble("3FF000000000000G"); },
-                                    "HexToDouble: invalid hex string \"3FF000000000000G\""));
+                                                     "HexToDouble: invalid hex string \"3FF000000000000G\""));
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToDouble(" 3FF0000000000000"); },
-                                    "HexToDouble: invalid hex string \" 3FF0000000000000\""));
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToSingle("3F80000"); }, "HexToSingle: invalid hex string \"3F80000\""));
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToSingle("3F80000x"); }, "HexToSingle: invalid hex string \"3F80000x\""));
+                                                     "HexToDouble: invalid hex string \" 3FF0000000000000\""));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToSingle("3F80000"); },
+                                                     "HexToSingle: invalid hex string \"3F80000\""));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToSingle("3F80000x"); },
+                                                     "HexToSingle: invalid hex string \"3F80000x\""));
   // The parsers raise the base class itself, not the module's class.
   try {
     HexToDouble("");
@@ -102,7 +104,7 @@ TEST(BitImages, ExtendedImageOfTheEightyBitBuild) {
   EXPECT_EQ(HexToExtended("3fff8000000000000000"), 1.0L);
   EXPECT_EQ(HexToExtended("4000C000000000000000"), 3.0L);
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELError>([] { HexToExtended("3FFF800000000000000"); },
-                                    "HexToExtended: invalid hex string \"3FFF800000000000000\""));
+                                                     "HexToExtended: invalid hex string \"3FFF800000000000000\""));
   std::mt19937_64 rng(zel_test::TestSeed());
   for (int k = 0; k < 2000; ++k) {
     // Normal numbers of random sign, exponent and significand (integer bit set).
@@ -121,13 +123,21 @@ TEST(EEngStr, PrefixesDigitsAndStyles) {
     int digits;
     std::string expected;
   } cases[] = {
-      {12345, 3, "12.3k"},  {12345, -3, "12k3"},  {-4700, 2, "-4.7k"},   {123, 3, "123"},
-      {999.9, 3, "1000"},   // no decimals for e = 0; rounding carries into a fourth digit
-      {0, 3, "0.00"},       {0, 1, "0"},          {1e15, 3, "1000T"},    // beyond the largest prefix
-      {0.0047, 2, "4.7m"},  {0.0047, -2, "4m7"},  {1e-20, 3, "0.0100a"}, // below the smallest prefix
-      {4.7e6, -1, "5M"},    // one digit: no decimals, the letter appended
+      {12345, 3, "12.3k"},
+      {12345, -3, "12k3"},
+      {-4700, 2, "-4.7k"},
+      {123, 3, "123"},
+      {999.9, 3, "1000"},  // no decimals for e = 0; rounding carries into a fourth digit
+      {0, 3, "0.00"},
+      {0, 1, "0"},
+      {1e15, 3, "1000T"},  // beyond the largest prefix
+      {0.0047, 2, "4.7m"},
+      {0.0047, -2, "4m7"},
+      {1e-20, 3, "0.0100a"},        // below the smallest prefix
+      {4.7e6, -1, "5M"},            // one digit: no decimals, the letter appended
       {2.2e-7, 12, "220.000000n"},  // digits clamped to 9: 9 significant digits
-      {kNaN, 3, "NAN"},     {-kInf, 3, "-INF"},
+      {kNaN, 3, "NAN"},
+      {-kInf, 3, "-INF"},
   };
   for (const auto& c : cases) EXPECT_EQ(EEngStr(c.x, c.digits), c.expected) << c.x << " " << c.digits;
 }
@@ -138,15 +148,12 @@ TEST(MakeEFormat, NormalisedMantissaAndClamping) {
     int w, d;
     std::string expected;
   } cases[] = {
-      {0, 8, 3, " 0.000E+00"},
-      {-0.05, 8, 2, "-0.50E-01"},
-      {1, 8, 2, " 0.10E+01"},          // nine characters, wider than asked
-      {123.456, 12, 4, "  0.1235E+03"},
-      {1, 8, 1, " 0.10E+01"},          // digits clamped to 2
-      {1, 2, 2, " 0.10E+01"},          // width clamped to 8
-      {1e-99, 8, 2, " 0.10E-98"},
-      {1e-100, 8, 2, " 0.10E-99"},
-      {1e200, 8, 3, " 0.100E+201"},    // three exponent digits written in full
+      {0, 8, 3, " 0.000E+00"},          {-0.05, 8, 2, "-0.50E-01"},
+      {1, 8, 2, " 0.10E+01"},                                    // nine characters, wider than asked
+      {123.456, 12, 4, "  0.1235E+03"}, {1, 8, 1, " 0.10E+01"},  // digits clamped to 2
+      {1, 2, 2, " 0.10E+01"},                                    // width clamped to 8
+      {1e-99, 8, 2, " 0.10E-98"},       {1e-100, 8, 2, " 0.10E-99"},
+      {1e200, 8, 3, " 0.100E+201"},  // three exponent digits written in full
       {kInf, 9, 3, "      INF"},
   };
   for (const auto& c : cases) EXPECT_EQ(MakeEFormat(c.x, c.w, c.d), c.expected) << c.x;
@@ -166,7 +173,7 @@ TEST(DegreeToStr, AllFormats) {
       {1.5, dfDecDegPlain, 12, "1.50000000"},  // decimals clamped to 8
       {12.25, dfDegMin, 1, "12" + kDeg + " 15.0'"},
       {-0.5, dfDegMin, 0, "-0" + kDeg + "  30'"},
-      {-0.25, dfDegMin, 0, "-0" + kDeg + "  15'"},  // the sign of angles between -1 and 0 stays
+      {-0.25, dfDegMin, 0, "-0" + kDeg + "  15'"},        // the sign of angles between -1 and 0 stays
       {12.9999999, dfDegMin, 1, "13" + kDeg + "  0.0'"},  // rounding carries into the degrees
       {12.75, dfDegMinSec, 1, "12" + kDeg + " 45'  0.0\""},
       {-12.5083333333, dfDegMinSec, 0, "-12" + kDeg + " 30'  30\""},
@@ -191,9 +198,9 @@ TEST(ConvertDegrees, ConversionTable) {
       {12.7, 30, 36, dfDegMinSec, dfDegMinSec, 12.7, 30, 36},
       {12, 30.5, 7, dfDegMin, dfDegMin, 12, 30.5, 0},
       {12.5, 10, 10, dfDecDeg, dfDecDeg, 12.5, 0, 0},
-      {-12, 30, 0, dfDegMin, dfDecDeg, -11.5, 0, 0},     // the sign stays on the degrees
+      {-12, 30, 0, dfDegMin, dfDecDeg, -11.5, 0, 0},  // the sign stays on the degrees
       {-12.5, 0, 0, dfDecDeg, dfDegMin, -12, 30, 0},
-      {12, 30, 36, dfDecDegPlain, dfDecDeg, 12, 30, 36}, // other formats change nothing
+      {12, 30, 36, dfDecDegPlain, dfDecDeg, 12, 30, 36},  // other formats change nothing
       {12, 30, 36, dfDecDeg, dfDecDegPlain, 12, 30, 36},
   };
   for (const auto& c : cases) {
@@ -221,7 +228,8 @@ TEST(ConvertDegrees, RangeErrorsLeaveArgumentsUnchanged) {
   };
   for (const auto& c : cases) {
     double deg = 5.5, min = c.min, sec = c.sec;
-    EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([&] { ConvertDegrees(deg, min, sec, dfDecDegPlain, dfDecDeg); }, c.msg));
+    EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>(
+        [&] { ConvertDegrees(deg, min, sec, dfDecDegPlain, dfDecDeg); }, c.msg));
     EXPECT_EQ(deg, 5.5);
     EXPECT_EQ(sec, c.sec);
   }
@@ -233,12 +241,12 @@ TEST(RoundDegrees, NiceSteps) {
     bool up;
     int ed, em, es;
   } cases[] = {
-      {0, 40, 0, true, 1, 0, 0},   {0, 40, 0, false, 0, 30, 0}, {400, 0, 0, true, 360, 0, 0},
-      {400, 0, 0, false, 360, 0, 0}, {4, 0, 0, true, 5, 0, 0},  {4, 0, 0, false, 3, 0, 0},
-      {2, 30, 0, true, 3, 0, 0},   {2, 30, 0, false, 2, 0, 0},  {0, 12, 0, true, 0, 15, 0},
-      {0, 30, 0, true, 0, 30, 0},  {0, 70, 0, false, 0, 30, 0}, {0, 12, 40, true, 0, 15, 0},
-      {0, 0, 40, true, 0, 1, 0},   {0, 0, 40, false, 0, 0, 30}, {0, 0, 7, true, 0, 0, 10},
-      {0, 0, 1, false, 0, 0, 1},   {-1, 5, 5, true, 0, 0, 0},   {3, -5, 0, false, 0, 0, 0},
+      {0, 40, 0, true, 1, 0, 0},     {0, 40, 0, false, 0, 30, 0}, {400, 0, 0, true, 360, 0, 0},
+      {400, 0, 0, false, 360, 0, 0}, {4, 0, 0, true, 5, 0, 0},    {4, 0, 0, false, 3, 0, 0},
+      {2, 30, 0, true, 3, 0, 0},     {2, 30, 0, false, 2, 0, 0},  {0, 12, 0, true, 0, 15, 0},
+      {0, 30, 0, true, 0, 30, 0},    {0, 70, 0, false, 0, 30, 0}, {0, 12, 40, true, 0, 15, 0},
+      {0, 0, 40, true, 0, 1, 0},     {0, 0, 40, false, 0, 0, 30}, {0, 0, 7, true, 0, 0, 10},
+      {0, 0, 1, false, 0, 0, 1},     {-1, 5, 5, true, 0, 0, 0},   {3, -5, 0, false, 0, 0, 0},
       {0, 0, 0, true, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -322,9 +330,16 @@ TEST(Series125, NearestUpwardDownward) {
   struct Case {
     double x, round, pos, neg;
   } cases[] = {
-      {2.9, 2, 5, 2},     {7.9, 5, 10, 5},    {9, 10, 10, 5},     {1.49, 1, 2, 1},
-      {2.1, 2, 5, 2},     {-2.1, -2, -2, -5}, {-0.04, -0.05, -0.02, -0.05},
-      {0.7, 0.5, 1, 0.5}, {1000, 1000, 1000, 1000}, {3.1e-7, 5e-7, 5e-7, 2e-7},
+      {2.9, 2, 5, 2},
+      {7.9, 5, 10, 5},
+      {9, 10, 10, 5},
+      {1.49, 1, 2, 1},
+      {2.1, 2, 5, 2},
+      {-2.1, -2, -2, -5},
+      {-0.04, -0.05, -0.02, -0.05},
+      {0.7, 0.5, 1, 0.5},
+      {1000, 1000, 1000, 1000},
+      {3.1e-7, 5e-7, 5e-7, 2e-7},
   };
   for (const auto& c : cases) {
     // The series values are the doubles nearest to q 10^k, exactly.
@@ -345,7 +360,9 @@ TEST(Series125, NearestUpwardDownward) {
 // count as such within a relative 2.3e-14, so their neighbours are tested
 // at a relative 1e-13.
 TEST(Series125, EverySeriesValueAndThresholdInEveryDecade) {
-  const auto dec = [](int q, int k) { return std::strtod((std::to_string(q) + "e" + std::to_string(k)).c_str(), nullptr); };
+  const auto dec = [](int q, int k) {
+    return std::strtod((std::to_string(q) + "e" + std::to_string(k)).c_str(), nullptr);
+  };
   std::vector<double> series;  // ascending, 1e-301 .. 1e301
   for (int k = -301; k <= 300; ++k)
     for (int q : {1, 2, 5}) series.push_back(dec(q, k));
@@ -373,7 +390,9 @@ TEST(Series125, EverySeriesValueAndThresholdInEveryDecade) {
   for (int k = -300; k <= 300; ++k) {
     const struct {
       double at, below, above;
-    } steps[] = {{dec(15, k - 1), dec(1, k), dec(2, k)}, {dec(3, k), dec(2, k), dec(5, k)}, {dec(8, k), dec(5, k), dec(1, k + 1)}};
+    } steps[] = {{dec(15, k - 1), dec(1, k), dec(2, k)},
+                 {dec(3, k), dec(2, k), dec(5, k)},
+                 {dec(8, k), dec(5, k), dec(1, k + 1)}};
     for (const auto& t : steps)
       for (const double s : {1.0, -1.0}) {
         check("Round125", s * t.at, Round125(s * t.at), s * t.above);

@@ -71,7 +71,7 @@ TEST(Primes, FindPrimeFactors) {
   EXPECT_TRUE(FindPrimeFactors(-12).empty());
   EXPECT_EQ(FindPrimeFactors(2147483647), (V{2147483647}));
   EXPECT_EQ(FindPrimeFactors(2147483646), (V{2, 3, 3, 7, 11, 31, 151, 331}));  // Python trial division
-  EXPECT_EQ(FindPrimeFactors(2147483629), (V{2147483629}));  // a prime above 46338^2
+  EXPECT_EQ(FindPrimeFactors(2147483629), (V{2147483629}));                    // a prime above 46338^2
   EXPECT_EQ(FindPrimeFactors(2147117569), (V{46337, 46337}));
   EXPECT_EQ(FindPrimeFactors(1 << 30), V(30, 2));
   // Random values: ascending primes whose product is n.
@@ -97,7 +97,12 @@ TEST(Fractions, CancelFraction) {
   struct Case {
     int32_t num, den, enum_, eden;
   } cases[] = {
-      {12, -18, 2, -3}, {0, 5, 0, 5}, {5, 0, 5, 0},  {-4, -6, -2, -3}, {7, 13, 7, 13}, {100, 10, 10, 1},
+      {12, -18, 2, -3},
+      {0, 5, 0, 5},
+      {5, 0, 5, 0},
+      {-4, -6, -2, -3},
+      {7, 13, 7, 13},
+      {100, 10, 10, 1},
       {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(), -1, -1},
       {std::numeric_limits<int32_t>::min(), 2, -1073741824, 1},
   };
@@ -133,14 +138,20 @@ TEST(Interpolation, XYTable) {
   EXPECT_DOUBLE_EQ(InterpolXYTable(4, t), 40);  // last segment extended
   const TDouble2DArray bent = {{0, 1, 3}, {0, 10, 0}};
   EXPECT_DOUBLE_EQ(InterpolXYTable(2, bent), 5);
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1}, {2}}); },
-                                         "InterpolXYTable: pivot array must contain at least 2 rows"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>(
+      [] {
+        InterpolXYTable(1, {{1}, {2}});
+      },
+      "InterpolXYTable: pivot array must contain at least 2 rows"));
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {}); },
-                                         "InterpolXYTable: pivot array must contain at least 2 rows"));
+                                                          "InterpolXYTable: pivot array must contain at least 2 rows"));
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1}}); },  // rows are tested first
-                                         "InterpolXYTable: pivot array must contain at least 2 rows"));
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([] { InterpolXYTable(1, {{1, 2}, {1, 2}, {1, 2}}); },
-                                         "InterpolXYTable: pivot array must contain 2 columns"));
+                                                          "InterpolXYTable: pivot array must contain at least 2 rows"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>(
+      [] {
+        InterpolXYTable(1, {{1, 2}, {1, 2}, {1, 2}});
+      },
+      "InterpolXYTable: pivot array must contain 2 columns"));
 }
 
 TEST(Interpolation, EquidistantTable) {
@@ -149,8 +160,8 @@ TEST(Interpolation, EquidistantTable) {
   struct Case {
     double x, lo, hi, expected;
   } cases[] = {
-      {5, 0, 10, 10}, {15, 0, 10, 70}, {5, 10, 0, 10}, {10, 0, 10, 40}, {2.5, 0, 10, 5},
-      {-5, 0, 10, -10}, {7.5, 0, 10, 25}, {0, 10, 0, 40},
+      {5, 0, 10, 10},  {15, 0, 10, 70},  {5, 10, 0, 10},   {10, 0, 10, 40},
+      {2.5, 0, 10, 5}, {-5, 0, 10, -10}, {7.5, 0, 10, 25}, {0, 10, 0, 40},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(InterpolTable(c.x, c.lo, c.hi, std::span<const double>(v)), c.expected) << c.x;
@@ -158,10 +169,11 @@ TEST(Interpolation, EquidistantTable) {
   }
   EXPECT_TRUE(std::isnan(InterpolTable(std::nan(""), 0, 10, std::span<const double>(v))));
   const std::vector<double> one = {1};
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([&] { InterpolTable(1, 0, 10, std::span<const double>(one)); },
-                                         "InterpolTable: pivot array must contain at least 2 values"));
+  EXPECT_TRUE(
+      zel_test::ThrowsWithMessage<EZELMath1Error>([&] { InterpolTable(1, 0, 10, std::span<const double>(one)); },
+                                                  "InterpolTable: pivot array must contain at least 2 values"));
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>([&] { InterpolTable(1, 3, 3, std::span<const double>(v)); },
-                                         "InterpolTable: specified range of pivot array is zero"));
+                                                          "InterpolTable: specified range of pivot array is zero"));
   EXPECT_DOUBLE_EQ(InterpolZofXYRect(0, 1, 2, 3, 0.5, 0.5), 1.5);
   EXPECT_DOUBLE_EQ(InterpolZofXYRect(0, 1, 2, 3, 1, 0), 2);
   EXPECT_DOUBLE_EQ(InterpolZofXYRect(0, 1, 2, 3, 0, 1), 1);
@@ -176,9 +188,9 @@ TEST(Polynomials, ValuesAndOrderErrors) {
   EXPECT_EQ(CenteredPolynomial(c, 2, 1, 3), 17);
   const std::vector<double> two = {1, 2};
   const std::vector<double> none;
-  for (auto f : std::vector<std::function<void()>>{[&] { Polynomial(two, 2, 1); }, [&] { Polynomial(c, -1, 1); },
-                                                   [&] { Polynomial(none, 0, 1); },
-                                                   [&] { CenteredPolynomial(two, 2, 0, 1); }})
+  for (auto f :
+       std::vector<std::function<void()>>{[&] { Polynomial(two, 2, 1); }, [&] { Polynomial(c, -1, 1); },
+                                          [&] { Polynomial(none, 0, 1); }, [&] { CenteredPolynomial(two, 2, 0, 1); }})
     EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELMath1Error>(f, "Polynomial: invalid order of polynomial"));
 }
 

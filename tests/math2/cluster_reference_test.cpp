@@ -27,7 +27,8 @@ TReference& Reference() {
     const int32_t n = static_cast<int32_t>(t.Rows.at(0).Num(1)), p = static_cast<int32_t>(t.Rows.at(0).Num(2));
     t.Data.Resize(p, n);
     for (int32_t i = 1; i <= n; ++i)
-      for (int32_t j = 1; j <= p; ++j) t.Data.SetVal(j, i, t.Rows.at(static_cast<size_t>(i)).Num(static_cast<size_t>(j - 1)));
+      for (int32_t j = 1; j <= p; ++j)
+        t.Data.SetVal(j, i, t.Rows.at(static_cast<size_t>(i)).Num(static_cast<size_t>(j - 1)));
     return true;
   }();
   (void)loaded;

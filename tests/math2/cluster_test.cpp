@@ -27,7 +27,8 @@ namespace {
 void SetRows(TMatrix& m, const std::vector<std::vector<double>>& rows) {
   m.Resize(static_cast<int32_t>(rows.empty() ? 0 : rows[0].size()), static_cast<int32_t>(rows.size()));
   for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c) m.SetVal(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), rows[r][c]);
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      m.SetVal(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), rows[r][c]);
 }
 
 std::unique_ptr<TVector> Vec(const std::vector<double>& v) {
@@ -205,7 +206,7 @@ TEST(Neighbours, MeanDistanceKNN) {
   SetRows(x, {{0}, {1}, {3}});
   auto mdp = Vec({9, 9, 9, 9});
   TVector& md = *mdp;
-  MeanDistanceKNN(x, 2, 0, 99, md);  // rows clamped to 1..3
+  MeanDistanceKNN(x, 2, 0, 99, md);     // rows clamped to 1..3
   EXPECT_DOUBLE_EQ(md.GetVal(1), 0.5);  // distances 0, 1
   EXPECT_DOUBLE_EQ(md.GetVal(2), 0.5);  // 0, 1
   EXPECT_DOUBLE_EQ(md.GetVal(3), 1.0);  // 0, 2

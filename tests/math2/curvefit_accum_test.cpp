@@ -280,9 +280,14 @@ TEST(CurveFitAccumulator, ErrorIndicatorsNameTheUndefinedTransformations) {
     std::vector<TCurveFitError> set;
   };
   const Case cases[] = {
-      {0, 1, {cfeXLE0, cfeXEQ0}},   {1, -2, {cfeYLE0}},         {-3, 4, {cfeXLE0}},
-      {2, 0, {cfeYLE0, cfeYEQ0}},   {1e-31, 5, {cfeXEQ0}},      {5, -1e-31, {cfeYLE0, cfeYEQ0}},
-      {0, 0, {cfeXLE0, cfeYLE0, cfeXEQ0, cfeYEQ0}}, {1, 1, {}},
+      {0, 1, {cfeXLE0, cfeXEQ0}},
+      {1, -2, {cfeYLE0}},
+      {-3, 4, {cfeXLE0}},
+      {2, 0, {cfeYLE0, cfeYEQ0}},
+      {1e-31, 5, {cfeXEQ0}},
+      {5, -1e-31, {cfeYLE0, cfeYEQ0}},
+      {0, 0, {cfeXLE0, cfeYLE0, cfeXEQ0, cfeYEQ0}},
+      {1, 1, {}},
   };
   for (const Case& c : cases) {
     TCurveFit cf;
@@ -366,8 +371,8 @@ TEST(CurveFitAccumulator, MeanAnglesLieInTheQuadrantOfTheMeanDirection) {
     std::vector<double> deg;
     double mean;
   };
-  const Case cases[] = {{{30, 60}, 45},   {{90, 180}, 135}, {{170, 190}, 180}, {{270, 360}, 315},
-                        {{350, 20}, 5},   {{200, 250}, 225}, {{}, 0},          {{-1e-14}, 0}};
+  const Case cases[] = {{{30, 60}, 45}, {{90, 180}, 135},  {{170, 190}, 180}, {{270, 360}, 315},
+                        {{350, 20}, 5}, {{200, 250}, 225}, {{}, 0},           {{-1e-14}, 0}};
   for (const Case& c : cases) {
     TCurveFit cf;
     for (double d : c.deg) cf.EnterStatValue(d, 720 + d);

@@ -123,8 +123,7 @@ TEST(CurveFitRanks, CountsMatchTheDefinitionWithTiesAndNaNs) {
   for (int round = 0; round < 3; ++round) {
     const Counts c = BruteCounts(p);
     double pv;
-    EXPECT_TRUE(RelNear(cf.KendallsTau(pv), (c.C - c.D) / std::sqrt((c.C + c.D + c.T1) * (c.C + c.D + c.T2)),
-                        1e-14));
+    EXPECT_TRUE(RelNear(cf.KendallsTau(pv), (c.C - c.D) / std::sqrt((c.C + c.D + c.T1) * (c.C + c.D + c.T2)), 1e-14));
     EXPECT_TRUE(RelNear(cf.KruskalGamma(), (c.C - c.D) / (c.C + c.D), 1e-14));
     cf.RemoveStatValue(1 + round * 50);
     p.erase(p.begin() + round * 50);

@@ -130,7 +130,7 @@ TEST(CurveFitAnova, NorrisTableAndEdgeCases) {
   EXPECT_EQ(MSE, 0);
   EXPECT_EQ(F, 1e10);
   EXPECT_TRUE(RelNear(SSR, 14.0 / 3, 1e-15));  // sum (y - 7/3)^2
-  TCurveFit none;  // no pairs: sums of squares 0 (no 0/0 mean)
+  TCurveFit none;                              // no pairs: sums of squares 0 (no 0/0 mean)
   none.CalcAnovaReg(1, true, dfreg, dfres, dftotal, SSE, SSR, SST, MSE, MSR, F);
   EXPECT_EQ(dftotal, -1);
   EXPECT_EQ(SST, 0);

@@ -50,7 +50,8 @@ TEST(CurveFitSpline, EndConditionsAndCaching) {
   shifted.SetY1Dash(12);
   shifted.SetNaturalN(false);
   shifted.SetYNDash(3 * 1.5 * 1.5);
-  for (double x : {-0.5, 0.0, 1.0, 2.2}) EXPECT_TRUE(RelNear(shifted.CubicSpline(x), (x - 1) * (x - 1) * (x - 1) + 2, 1e-14));
+  for (double x : {-0.5, 0.0, 1.0, 2.2})
+    EXPECT_TRUE(RelNear(shifted.CubicSpline(x), (x - 1) * (x - 1) * (x - 1) + 2, 1e-14));
   EXPECT_TRUE(RelNear(shifted.CubicSpline(-2), -6 - 12, 1e-14));
   const double before = shifted.CubicSpline(0.0);
   shifted.SetY1Dash(0);  // the setters drop the cached spline
@@ -110,7 +111,8 @@ TEST(CurveFitSpline, SmoothingFactorLimits) {
   double fq;
   bool valid;
   cf.SetSplineSmoothing(0);  // interpolation: the natural spline
-  for (double x : {4.0, 7.25, 13.5, 24.9}) EXPECT_TRUE(RelNear(cf.SmoothedSpline(x, fq, valid), cf.CubicSpline(x), 1e-12)) << x;
+  for (double x : {4.0, 7.25, 13.5, 24.9})
+    EXPECT_TRUE(RelNear(cf.SmoothedSpline(x, fq, valid), cf.CubicSpline(x), 1e-12)) << x;
   cf.SetSplineSmoothing(1);  // the least-squares line
   double k, d, q;
   cf.CalcLinFit(k, d, q);

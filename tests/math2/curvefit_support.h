@@ -54,7 +54,8 @@ private:
         if (r.Fields[0] == "data" && r.Fields.size() == 3) {
           Pairs& p = data_[r.Fields[1]];
           const size_t n = static_cast<size_t>(r.Num(2));
-          for (size_t k = 0; k < n && i + 1 < rows.size(); ++k, ++i) p.emplace_back(rows[i + 1].Num(0), rows[i + 1].Num(1));
+          for (size_t k = 0; k < n && i + 1 < rows.size(); ++k, ++i)
+            p.emplace_back(rows[i + 1].Num(0), rows[i + 1].Num(1));
         } else if (r.Fields[0] == "value" && r.Fields.size() == 4) {
           values_[r.Fields[1] + " " + r.Fields[2]] = r.Num(3);
         }
@@ -72,7 +73,8 @@ inline Pairs NistData(const std::string& name, int YCol, int XCol) {
   Pairs p;
   const size_t need = static_cast<size_t>(std::max(XCol, YCol)) + 1;
   for (const zel_test::RefRow& r : zel_test::ReadRefTable("nist/" + name + ".dat"))
-    if (r.LineNo >= 61 && r.Fields.size() >= need) p.emplace_back(r.Num(static_cast<size_t>(XCol)), r.Num(static_cast<size_t>(YCol)));
+    if (r.LineNo >= 61 && r.Fields.size() >= need)
+      p.emplace_back(r.Num(static_cast<size_t>(XCol)), r.Num(static_cast<size_t>(YCol)));
   if (p.empty()) ADD_FAILURE() << "no data in NIST set " << name;
   return p;
 }

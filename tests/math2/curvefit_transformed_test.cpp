@@ -68,8 +68,7 @@ TEST(CurveFitTransformed, AgreeWithLinearModelsOfTheTransformedData) {
 
 // Data that follow a model exactly give its coefficients and FitQual 1.
 TEST(CurveFitTransformed, ExactModelsAreReproduced) {
-  const auto check2 = [](Fit2 fit, const std::function<double(double)>& f, double e0, double e1,
-                         const char* what) {
+  const auto check2 = [](Fit2 fit, const std::function<double(double)>& f, double e0, double e1, const char* what) {
     TCurveFit cf;
     for (double x : {0.5, 1.0, 2.0, 3.5, 7.0, 11.0}) cf.EnterStatValue(x, f(x));
     double k0, k1, q;
@@ -78,13 +77,20 @@ TEST(CurveFitTransformed, ExactModelsAreReproduced) {
     EXPECT_TRUE(RelNear(k1, e1, 1e-13)) << what;
     EXPECT_TRUE(RelNear(q, 1, 1e-13)) << what;
   };
-  check2(&TCurveFit::CalcExponentialFit, [](double x) { return 3 * std::exp(-0.25 * x); }, 3, -0.25, "exp");
-  check2(&TCurveFit::CalcLogFit, [](double x) { return 2 - 5 * std::log(x); }, 2, -5, "log");
-  check2(&TCurveFit::CalcPowerFit, [](double x) { return 2 * std::pow(x, 1.5); }, 2, 1.5, "power");
-  check2(&TCurveFit::CalcReciLinFit, [](double x) { return 1 / (0.5 + 2 * x); }, 0.5, 2, "recilin");
-  check2(&TCurveFit::CalcReciLogFit, [](double x) { return 1 / (4 + std::log(x)); }, 4, 1, "recilog");
-  check2(&TCurveFit::CalcHyperbolFit, [](double x) { return 7 - 3 / x; }, 7, -3, "hyperbol");
-  check2(&TCurveFit::CalcReciHyperbolFit, [](double x) { return x / (2 * x + 5); }, 2, 5, "recihyperbol");
+  check2(
+      &TCurveFit::CalcExponentialFit, [](double x) { return 3 * std::exp(-0.25 * x); }, 3, -0.25, "exp");
+  check2(
+      &TCurveFit::CalcLogFit, [](double x) { return 2 - 5 * std::log(x); }, 2, -5, "log");
+  check2(
+      &TCurveFit::CalcPowerFit, [](double x) { return 2 * std::pow(x, 1.5); }, 2, 1.5, "power");
+  check2(
+      &TCurveFit::CalcReciLinFit, [](double x) { return 1 / (0.5 + 2 * x); }, 0.5, 2, "recilin");
+  check2(
+      &TCurveFit::CalcReciLogFit, [](double x) { return 1 / (4 + std::log(x)); }, 4, 1, "recilog");
+  check2(
+      &TCurveFit::CalcHyperbolFit, [](double x) { return 7 - 3 / x; }, 7, -3, "hyperbol");
+  check2(
+      &TCurveFit::CalcReciHyperbolFit, [](double x) { return x / (2 * x + 5); }, 2, 5, "recihyperbol");
 
   TCurveFit gauss;  // 4 exp(-(x - 1e6 - 3)^2 / (2 * 1.5^2)), far from the origin
   for (int i = -4; i <= 10; ++i) {
@@ -140,10 +146,12 @@ TEST(CurveFitTransformed, RefusalsNameTheFitAndTheReason) {
 
   TCurveFit constX;
   Enter(constX, {{2, 1}, {2, 3}, {2, 4}});
-  ZEL_EXPECT_THROW_MSG(constX.CalcPowerFit(k0, k1, q), EZELMath2Error, "CalcPowerFit: the coefficients are not determined");
+  ZEL_EXPECT_THROW_MSG(constX.CalcPowerFit(k0, k1, q), EZELMath2Error,
+                       "CalcPowerFit: the coefficients are not determined");
   TCurveFit twoX;  // x and x^2 are affine in each other on two points
   Enter(twoX, {{1, 1}, {3, 2}, {1, 3}, {3, 4}});
-  ZEL_EXPECT_THROW_MSG(twoX.CalcGaussFit(k0, k1, k2, q), EZELMath2Error, "CalcGaussFit: the coefficients are not determined");
+  ZEL_EXPECT_THROW_MSG(twoX.CalcGaussFit(k0, k1, k2, q), EZELMath2Error,
+                       "CalcGaussFit: the coefficients are not determined");
 
   TCurveFit valley;  // ln y convex: no bell
   for (double x : {-2.0, -1.0, 0.0, 1.0, 2.0}) valley.EnterStatValue(x, std::exp(x * x));

@@ -119,9 +119,9 @@ TEST(FiltersReference, SmoothingAndDerivativesAreSavgolFilter) {
   Set(src, x);
   dst.Resize(n);
   using TFn = void (*)(const TVector*, int32_t, int32_t, TVector*, int32_t);
-  for (const auto& [name, fn] : {std::pair<const char*, TFn>{"sg0", PolynomialSmooth},
-                                 std::pair<const char*, TFn>{"sg1", FirstDeriv},
-                                 std::pair<const char*, TFn>{"sg2", SecondDeriv}}) {
+  for (const auto& [name, fn] :
+       {std::pair<const char*, TFn>{"sg0", PolynomialSmooth}, std::pair<const char*, TFn>{"sg1", FirstDeriv},
+        std::pair<const char*, TFn>{"sg2", SecondDeriv}}) {
     for (const TRecord* r : Named(name)) {
       const int32_t W = r->Int(0), first = r->Int(1), last = r->Int(2);
       fn(&src, 1, n, &dst, W);

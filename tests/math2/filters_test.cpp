@@ -90,8 +90,8 @@ TEST(WindowFunctions, ChecksInOrderWithTheirMessages) {
   Set(dst, {5, 6});
   for (const auto& f : kWindowFunctions) {
     const std::string p = f.name;
-    const std::string range = p + ": specified range for " + f.rangeNoun +
-                              " is smaller than the length of the " + f.rangeTail;
+    const std::string range =
+        p + ": specified range for " + f.rangeNoun + " is smaller than the length of the " + f.rangeTail;
     const std::string length = p + ": length of " + f.noun + " is out of range";
     const std::string odd = p + ": length of " + f.noun + " must be odd";
     struct Case {
@@ -104,8 +104,8 @@ TEST(WindowFunctions, ChecksInOrderWithTheirMessages) {
         {nullptr, 1, 10, &dst, 5, p + ": either SourceVec or DestVec is undefined"},
         {&src, 1, 10, nullptr, 5, p + ": either SourceVec or DestVec is undefined"},
         {&src, 1, 10, &dst, 11, range},
-        {&src, 1, 10, &dst, 10, range},  // the range test comes before parity
-        {&src, 0, 0, &dst, 5, range},    // (0, 0) is element 1 only
+        {&src, 1, 10, &dst, 10, range},           // the range test comes before parity
+        {&src, 0, 0, &dst, 5, range},             // (0, 0) is element 1 only
         {&src, 1, 40, &dst, f.minW - 1, length},  // 2 or 4: the bounds before parity
         {&src, 1, 40, &dst, f.minW - 2, length},
         {&src, 1, 40, &dst, f.minW + 1, odd},
@@ -464,7 +464,8 @@ TEST(MovingKernelFilter, Errors) {
   EXPECT_EQ(Math2Message([&] { MovingKernelFilter(nullptr, 1, 10, &dst, &k); }), undefined);
   EXPECT_EQ(Math2Message([&] { MovingKernelFilter(&src, 1, 10, nullptr, &k); }), undefined);
   EXPECT_EQ(Math2Message([&] { MovingKernelFilter(&src, 1, 10, &dst, nullptr); }), undefined);
-  const std::string range = "MovingKernelfilter: specified range for smoothing is smaller than the length of the kernel";
+  const std::string range =
+      "MovingKernelfilter: specified range for smoothing is smaller than the length of the kernel";
   EXPECT_EQ(Math2Message([&] { MovingKernelFilter(&src, 4, 6, &dst, &k); }), range);
   EXPECT_EQ(Math2Message([&] { MovingKernelFilter(&src, 9, 30, &dst, &k); }), range);  // clamped to 9..10
   EXPECT_EQ(dst.NrOfElem(), 1);
@@ -543,14 +544,14 @@ TEST(ChebDesign, ChecksInOrderWithTheirMessages) {
     double f, ripple;
     std::string text;
   } cases[] = {
-      {3, 0.1, 0.5, "NPoles must be even"},      {21, 0.1, 0.5, "NPoles must be even"},
-      {-3, 0.1, 0.5, "NPoles must be even"},     {3, 0.6, 30, "NPoles must be even"},
-      {22, 0.1, 0.5, "NPoles is out of range"},  {-2, 0.1, 0.5, "NPoles is out of range"},
-      {22, 0.6, 30, "NPoles is out of range"},   {4, 0.1, 30, "invalid Ripple value"},
-      {4, 0.1, -0.1, "invalid Ripple value"},    {4, 0.1, kNaN, "invalid Ripple value"},
-      {4, 0.6, 30, "invalid Ripple value"},      {4, 0.6, 0.5, "invalid cutoff frequency"},
+      {3, 0.1, 0.5, "NPoles must be even"},       {21, 0.1, 0.5, "NPoles must be even"},
+      {-3, 0.1, 0.5, "NPoles must be even"},      {3, 0.6, 30, "NPoles must be even"},
+      {22, 0.1, 0.5, "NPoles is out of range"},   {-2, 0.1, 0.5, "NPoles is out of range"},
+      {22, 0.6, 30, "NPoles is out of range"},    {4, 0.1, 30, "invalid Ripple value"},
+      {4, 0.1, -0.1, "invalid Ripple value"},     {4, 0.1, kNaN, "invalid Ripple value"},
+      {4, 0.6, 30, "invalid Ripple value"},       {4, 0.6, 0.5, "invalid cutoff frequency"},
       {4, -0.1, 0.5, "invalid cutoff frequency"}, {4, 0, 0.5, "invalid cutoff frequency"},
-      {4, 0.5, 0.5, "invalid cutoff frequency"}, {4, kNaN, 0, "invalid cutoff frequency"},
+      {4, 0.5, 0.5, "invalid cutoff frequency"},  {4, kNaN, 0, "invalid cutoff frequency"},
   };
   for (const auto& c : cases) {
     for (bool hp : {false, true}) {
@@ -594,9 +595,8 @@ TEST(ChebDesign, RippleAndCutOff) {
     int32_t np;
     bool hp;
     double f, ripple;
-  } cases[] = {{2, false, 0.25, 5},  {4, false, 0.1, 0.5}, {4, true, 0.1, 0.5}, {6, true, 0.3, 10},
-               {8, false, 0.05, 0},  {8, true, 0.4, 0},    {8, false, 0.2, 29}, {10, true, 0.2, 2},
-               {12, false, 0.3, 1}};
+  } cases[] = {{2, false, 0.25, 5}, {4, false, 0.1, 0.5}, {4, true, 0.1, 0.5}, {6, true, 0.3, 10}, {8, false, 0.05, 0},
+               {8, true, 0.4, 0},   {8, false, 0.2, 29},  {10, true, 0.2, 2},  {12, false, 0.3, 1}};
   for (const auto& c : cases) {
     const TDesign d = Design(c.np, c.hp, c.f, c.ripple);
     const double peak = 100 / (100 - c.ripple);
@@ -675,12 +675,14 @@ TEST(ChebychevFilter, WritesOnlyTheRange) {
   for (int e : {1, 10, 51, 60}) EXPECT_EQ(dst(e), 9) << e;
   for (int e : {11, 30, 50}) EXPECT_NE(dst(e), 9) << e;
   ChebychevFilter(same, 11, 50, same, d.a0, m);
-  EXPECT_EQ(std::vector<double>(same.Data() + 10, same.Data() + 50), std::vector<double>(dst.Data() + 10, dst.Data() + 50));
+  EXPECT_EQ(std::vector<double>(same.Data() + 10, same.Data() + 50),
+            std::vector<double>(dst.Data() + 10, dst.Data() + 50));
   EXPECT_EQ(same(60), x[59]);
   // A destination shorter than LastElem receives what fits.
   Set(small, std::vector<double>(20, 9));
   ChebychevFilter(src, 11, 50, small, d.a0, m);
-  EXPECT_EQ(std::vector<double>(small.Data() + 10, small.Data() + 20), std::vector<double>(dst.Data() + 10, dst.Data() + 20));
+  EXPECT_EQ(std::vector<double>(small.Data() + 10, small.Data() + 20),
+            std::vector<double>(dst.Data() + 10, dst.Data() + 20));
   // A range outside the destination writes nothing.
   ChebychevFilter(src, 30, 25, small, d.a0, m);
   ChebychevFilter(src, -9, 0, small, d.a0, m);

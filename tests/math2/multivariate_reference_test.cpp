@@ -39,9 +39,8 @@ double MaxRelError(const TRef& ref, const std::function<double(size_t, size_t)>&
 }
 
 double MaxRelError(const TRef& ref, const TMatrix& m) {
-  return MaxRelError(ref, [&m](size_t r, size_t c) {
-    return m(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1));
-  });
+  return MaxRelError(ref,
+                     [&m](size_t r, size_t c) { return m(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1)); });
 }
 
 TEST(CovarianceVersusR, AllModes) {
@@ -86,8 +85,10 @@ void CheckDecomposition(const std::vector<double>& a, size_t n, double& residual
   for (size_t j = 0; j < n; ++j) {
     long double col = 0, acol = 0;
     for (size_t r = 0; r < n; ++r) {
-      long double s = -static_cast<long double>(GetEigenResult(int32_t(j + 1), 0)) * GetEigenResult(int32_t(j + 1), int32_t(r + 1));
-      for (size_t k = 0; k < n; ++k) s += static_cast<long double>(a[k * n + r]) * GetEigenResult(int32_t(j + 1), int32_t(k + 1));
+      long double s =
+          -static_cast<long double>(GetEigenResult(int32_t(j + 1), 0)) * GetEigenResult(int32_t(j + 1), int32_t(r + 1));
+      for (size_t k = 0; k < n; ++k)
+        s += static_cast<long double>(a[k * n + r]) * GetEigenResult(int32_t(j + 1), int32_t(k + 1));
       col += std::fabs(s);
       acol += std::fabs(a[j * n + r]);
     }
@@ -96,7 +97,8 @@ void CheckDecomposition(const std::vector<double>& a, size_t n, double& residual
     for (size_t i = 0; i < n; ++i) {
       long double s = i == j ? -1.0L : 0.0L;
       for (size_t k = 0; k < n; ++k)
-        s += static_cast<long double>(GetEigenResult(int32_t(i + 1), int32_t(k + 1))) * GetEigenResult(int32_t(j + 1), int32_t(k + 1));
+        s += static_cast<long double>(GetEigenResult(int32_t(i + 1), int32_t(k + 1))) *
+             GetEigenResult(int32_t(j + 1), int32_t(k + 1));
       orth = std::max(orth, std::fabs(s));
     }
   }

@@ -46,7 +46,8 @@ struct TRef {
   void To(TMatrix& m) const {
     m.Resize(static_cast<int32_t>(Cols), static_cast<int32_t>(Rows));
     for (size_t c = 0; c < Cols; ++c)
-      for (size_t r = 0; r < Rows; ++r) m.SetVal(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), (*this)(r, c));
+      for (size_t r = 0; r < Rows; ++r)
+        m.SetVal(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), (*this)(r, c));
   }
 };
 
@@ -73,7 +74,7 @@ struct THooks {
 /// an abort after AbortAfter steps (0: none).
 struct TJacobiResult {
   bool Ok = false;
-  std::vector<double> Values;  // n
+  std::vector<double> Values;   // n
   std::vector<double> Vectors;  // v[r * n + j]: component r of eigenvector j
   std::vector<double> Upper;    // the matrix afterwards, a[r * n + c]
   double Steps = 0;

@@ -42,8 +42,13 @@ TEST(CalcCovar, ModesOfTwoVariables) {
     int32_t mode;
     double xx, xy, yy;
   } cases[] = {
-      {0, 10, 37.0 / 3, 50.0 / 3}, {1, 5.0 / 3, 7.0 / 3, 14.0 / 3}, {2, 1, r, 1}, {3, 1, 0.7, 1},
-      {4, 0, 2, 0},                {5, 0, 0, 0},                    {-1, 0, 0, 0},
+      {0, 10, 37.0 / 3, 50.0 / 3},
+      {1, 5.0 / 3, 7.0 / 3, 14.0 / 3},
+      {2, 1, r, 1},
+      {3, 1, 0.7, 1},
+      {4, 0, 2, 0},
+      {5, 0, 0, 0},
+      {-1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -295,7 +300,7 @@ TEST(CalcEigVec, SameBitsAsTheElementWiseMethod) {
     int kind;
     size_t n;
     double abortAfter;
-  } cases[] = {{0, 1, 0},  {0, 2, 0},  {0, 7, 0},  {0, 33, 0}, {0, 64, 0},
+  } cases[] = {{0, 1, 0},  {0, 2, 0},  {0, 7, 0},    {0, 33, 0}, {0, 64, 0},
                {1, 20, 0}, {2, 24, 0}, {0, 33, 700}, {0, 33, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " n " << c.n << " abort " << c.abortAfter);
@@ -304,7 +309,8 @@ TEST(CalcEigVec, SameBitsAsTheElementWiseMethod) {
     TMatrix m;
     m.Resize(static_cast<int32_t>(c.n), static_cast<int32_t>(c.n));
     for (size_t r = 0; r < c.n; ++r)
-      for (size_t k = 0; k < c.n; ++k) m.SetVal(static_cast<int32_t>(k + 1), static_cast<int32_t>(r + 1), a[r * c.n + k]);
+      for (size_t k = 0; k < c.n; ++k)
+        m.SetVal(static_cast<int32_t>(k + 1), static_cast<int32_t>(r + 1), a[r * c.n + k]);
     THooks hooks;
     hooks.AbortAt = c.abortAfter;
     EXPECT_EQ(CalcEigVec(m), want.Ok);
@@ -454,9 +460,8 @@ TEST(MahalanobisDistance, Errors) {
                                         pre + "inverse covariance matrix is not quadratric");
   mv_test::ExpectError<EZELVectorError>([&] { MahalanobisDistance(x3, y3, sq2); },
                                         pre + "dimension of vectors and inverse covariance matrix do not match");
-  mv_test::ExpectError<EZELVectorError>(
-      [&] { MahalanobisDistance(x3, y3, neg); },
-      pre + "the inverse covariance matrix must be symmetric and positive definite");
+  mv_test::ExpectError<EZELVectorError>([&] { MahalanobisDistance(x3, y3, neg); },
+                                        pre + "the inverse covariance matrix must be symmetric and positive definite");
 }
 
 }  // namespace

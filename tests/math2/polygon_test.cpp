@@ -220,12 +220,21 @@ TEST(ConvexHull, MatchesTheMonotoneChainOnRandomAndStructuredSets) {
     const int kind = trial % 5;
     for (auto& p : pts) {
       switch (kind) {
-        case 0: p = {u(rng), u(rng)}; break;                                       // square
-        case 1: p = {g(rng) * 5 + 3, g(rng) * 0.2 - 7}; break;                     // thin Gaussian
-        case 2: p = {std::floor(u(rng) * 6), std::floor(u(rng) * 6)}; break;      // grid, many duplicates and collinear points
-        case 3: { const double t = u(rng) * pi; p = {std::cos(t), std::sin(t)}; break; }  // half circle
-        default: { const double t = std::floor(u(rng) * 8) * pi / 4, r = std::fabs(u(rng)) * 10;  // star of 8 rays
-                   p = {r * std::cos(t), r * std::sin(t)}; break; }
+        case 0: p = {u(rng), u(rng)}; break;                    // square
+        case 1: p = {g(rng) * 5 + 3, g(rng) * 0.2 - 7}; break;  // thin Gaussian
+        case 2:
+          p = {std::floor(u(rng) * 6), std::floor(u(rng) * 6)};
+          break;  // grid, many duplicates and collinear points
+        case 3: {
+          const double t = u(rng) * pi;
+          p = {std::cos(t), std::sin(t)};
+          break;
+        }  // half circle
+        default: {
+          const double t = std::floor(u(rng) * 8) * pi / 4, r = std::fabs(u(rng)) * 10;  // star of 8 rays
+          p = {r * std::cos(t), r * std::sin(t)};
+          break;
+        }
       }
     }
     ExpectHull(pts, Convex2DHull(pts), "trial " + std::to_string(trial) + " kind " + std::to_string(kind));
@@ -244,7 +253,8 @@ TEST(ConvexHull, SmallIntegerSetsWithRepeatsAndCollinearPoints) {
       {{{8, 9}, {2, 0}, {8, 9}, {0, 7}}, {{8, 9}, {0, 7}, {2, 0}}},
       {{{5, 4}, {3, 2}, {9, 8}, {3, 6}, {4, 3}}, {{9, 8}, {3, 6}, {3, 2}}},  // (4,3), (5,4) on the edge
       {{{2, 9}, {5, 7}, {8, 5}, {1, 4}, {3, 7}}, {{8, 5}, {2, 9}, {1, 4}}},  // (5,7) on the edge
-      {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 0}, {4, 2}, {2, 4}, {0, 2}, {0, 0}, {4, 4}}, {{4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+      {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 0}, {4, 2}, {2, 4}, {0, 2}, {0, 0}, {4, 4}},
+       {{4, 0}, {4, 4}, {0, 4}, {0, 0}}},
   };
   for (const auto& c : cases) {
     const TPDblArray h = Convex2DHull(c.pts);

@@ -109,7 +109,7 @@ TEST(LayerStats, NonFiniteValues) {
   m.SetVal(3, 1, 1, 1, inf);
   TMatrix out;
   m.MaximumOfLayersToMatrix(out, 0, 0, 0, 0, 0, 0, 0, 0, 1);
-  EXPECT_EQ(out(1, 1), -inf);  // NaN skipped, the true maximum
+  EXPECT_EQ(out(1, 1), -inf);                                 // NaN skipped, the true maximum
   EXPECT_EQ(out(2, 1), -std::numeric_limits<double>::max());  // nothing but NaN
   EXPECT_EQ(out(3, 1), inf);
   m.MinimumOfLayersToMatrix(out, 0, 0, 0, 0, 0, 0, 0, 0, 2);

@@ -59,8 +59,8 @@ Dense Product(const Dense& a, const Dense& b) {  // a: nc = k, nr = m; b: nc = n
 
 TEST_F(Linalg, ProductsBySizeRule) {
   TMatrix a, b, res;
-  LoadRows(a, {{1, 2, 3}, {4, 5, 6}});       // 3 columns, 2 rows
-  LoadRows(b, {{1, 0}, {0, 1}, {2, -1}});    // 2 columns, 3 rows
+  LoadRows(a, {{1, 2, 3}, {4, 5, 6}});     // 3 columns, 2 rows
+  LoadRows(b, {{1, 0}, {0, 1}, {2, -1}});  // 2 columns, 3 rows
   ASSERT_TRUE(a.Multiply(&b, &res));
   EXPECT_EQ(RowsOf(res), (Rows{{7, -1}, {16, -1}}));
   TMatrix sq;
@@ -424,8 +424,7 @@ TEST_F(Linalg, BalanceKeepsTheSpectrumAndTerminates) {
   ASSERT_TRUE(a.Balance());
   const Rows b = RowsOf(a);
   for (size_t i = 0; i < 3; ++i)
-    for (size_t j = 0; j < 3; ++j)
-      EXPECT_TRUE(zel_test::RelNear(b[i][j] * b[j][i], full[i][j] * full[j][i], 1e-13));
+    for (size_t j = 0; j < 3; ++j) EXPECT_TRUE(zel_test::RelNear(b[i][j] * b[j][i], full[i][j] * full[j][i], 1e-13));
   for (size_t i = 0; i < 3; ++i) {
     double r = 0, c = 0;
     for (size_t j = 0; j < 3; ++j)

@@ -57,7 +57,7 @@ TEST_F(MatrixStats, BlockStatisticsFollowTheBoundOrderAndRangeRule) {
   double mean = -1, var = -1;
   m.MeanVar(2, 2, 3, 4, mean, var);
   EXPECT_EQ(mean, 9);
-  EXPECT_DOUBLE_EQ(var, 28.0 / 5);  // sum of squared deviations 28, n - 1 = 5
+  EXPECT_DOUBLE_EQ(var, 28.0 / 5);   // sum of squared deviations 28, n - 1 = 5
   m.MeanVar(1, 1, 2, 1, mean, var);  // two values: variance 1 by the rule
   EXPECT_EQ(mean, 3);
   EXPECT_EQ(var, 1);
@@ -127,8 +127,8 @@ TEST_F(MatrixStats, PercentileByPosition) {
     double prob, expected;
   };
   const Case cases[] = {
-      {{1, 2, 3, 4}, 50, 3},  {{1, 2, 3, 4}, 100, 4},      {{1, 2, 3, 4}, 0, 1},
-      {{1, 2, 3}, 50, 3},     {{1, 2, 3, 4, 5}, 50, 3},    {{4, 3, 2, 1}, -5, 1},
+      {{1, 2, 3, 4}, 50, 3},  {{1, 2, 3, 4}, 100, 4},   {{1, 2, 3, 4}, 0, 1},
+      {{1, 2, 3}, 50, 3},     {{1, 2, 3, 4, 5}, 50, 3}, {{4, 3, 2, 1}, -5, 1},
       {{4, 3, 2, 1}, 250, 4}, {{5, 1, 4, 2, 3}, 25, 2},  // round(1.25) = 1
   };
   for (const Case& c : cases) {
@@ -318,7 +318,7 @@ TEST_F(MatrixStats, DistancesOfTwoRows) {
   EXPECT_EQ(m.DistanceOfObjects(dmJaccard, 1, 2), 16.0 / (5 + 52 - 16));
   EXPECT_EQ(m.DistanceOfObjects(dmDice, 1, 2), 32.0 / 57);
   EXPECT_EQ(m.DistanceOfObjects(dmEuclid, 1, 9), std::sqrt(5.0));  // row 9 reads as 0
-  EXPECT_EQ(m.DistanceOfObjects(dmJaccard, 7, 9), 1);  // two zero rows: identical
+  EXPECT_EQ(m.DistanceOfObjects(dmJaccard, 7, 9), 1);              // two zero rows: identical
   EXPECT_EQ(m.DistanceOfObjects(static_cast<TDistMode>(17), 1, 2), 0);
   EXPECT_EQ(m.DistanceOfObjects(dmUserDef, 1, 2), 0);  // no handler
   // Far beyond the range of the squares.
@@ -349,7 +349,7 @@ TEST_F(MatrixStats, DistanceMatrixAgainstDefinitions) {
   Cols c(nf, std::vector<double>(n));
   for (auto& col : c)
     for (double& x : col) x = u(rng);
-  c[0][44] = 1e200;  // object 45: the squares overflow (similarities skip it)
+  c[0][44] = 1e200;                              // object 45: the squares overflow (similarities skip it)
   for (size_t f = 0; f < nf; ++f) c[f][43] = 0;  // object 44: all zeros
   for (size_t f = 0; f < nf; ++f) c[f][42] = 0;  // object 43: all zeros
   Set(c);

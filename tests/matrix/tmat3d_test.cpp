@@ -117,7 +117,6 @@ TEST_F(Mat3D, RandomFillsDrawInColumnRowLayerOrder) {
   m.FillRandomGauss(10, 2);
   EXPECT_EQ(m(1, 1, 1), 10 + 2 * g0);
   EXPECT_EQ(m(1, 1, 2), 10 + 2 * g1);
-
 }
 
 TEST_F(Mat3D, FindAndMinMax) {

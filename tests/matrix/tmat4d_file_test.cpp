@@ -201,7 +201,7 @@ TEST_F(Mat4DFile, AppendContinuesThePartlyUsedRecord) {
   EXPECT_EQ(I32At(b, 12), 2);
   EXPECT_EQ(b.substr(17, 4), "grow");
   EXPECT_EQ(ValueAt(b, 299), Code(300, 1, 1, 1));
-  EXPECT_EQ(ValueAt(b, 300), Code(1, 1, 1, 2));   // slot 300 of record 1
+  EXPECT_EQ(ValueAt(b, 300), Code(1, 1, 1, 2));    // slot 300 of record 1
   EXPECT_EQ(ValueAt(b, 511), Code(212, 1, 1, 2));  // the record is full
   EXPECT_EQ(ValueAt(b, 512), Code(213, 1, 1, 2));  // record 2 holds the other 88
   EXPECT_EQ(ValueAt(b, 599), Code(300, 1, 1, 2));
@@ -237,7 +237,8 @@ TEST_F(Mat4DFile, FailedAppendRestoresTheFile) {
 
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct sigaction ign {}, prev {};
+  struct sigaction ign {
+  }, prev{};
   ign.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ign, &prev);
   struct rlimit small = old;
@@ -316,10 +317,10 @@ TEST_F(Mat4DFile, LayerReaders) {
     int32_t nx, ny, nz, nt, layer, slot;
     const char* what;
   };
-  for (const Case& c : {Case{5, 3, 3, 2, 1, 3, "time slot"}, Case{5, 3, 3, 2, 4, 1, "layer"},
-                        Case{5, 3, 3, 2, 0, 0, "time slot"}, Case{5, 3, 2, 2, 3, 1, "layer"},
-                        Case{5, 3, 3, 1, 1, 2, "time slot"}, Case{3, 3, 3, 2, 1, 1, "column"},
-                        Case{5, 2, 3, 2, 1, 1, "row"}}) {
+  for (const Case& c :
+       {Case{5, 3, 3, 2, 1, 3, "time slot"}, Case{5, 3, 3, 2, 4, 1, "layer"}, Case{5, 3, 3, 2, 0, 0, "time slot"},
+        Case{5, 3, 2, 2, 3, 1, "layer"}, Case{5, 3, 3, 1, 1, 2, "time slot"}, Case{3, 3, 3, 2, 1, 1, "column"},
+        Case{5, 2, 3, 2, 1, 1, "row"}}) {
     m.Resize(c.nx, c.ny, c.nz, c.nt);
     EXPECT_EQ(MessageOf<EZELMatrixError>([&] { m.ReadLayer(path, c.layer, c.slot); }),
               std::string("Component \"A\": specified ") + c.what + " beyond data range")
@@ -360,10 +361,9 @@ TEST_F(Mat4DFile, DamagedFilesAreRefused) {
     EXPECT_EQ(MessageOf<EZELMatrixError>([&] { m.LoadBinary(path, 0, 0); }),
               "Component \"A\": cannot resize, memory low")
         << c.what;
-    for (const auto& read : std::vector<std::function<void()>>{[&] { m.ReadBinary(path, 0, 0); },
-                                                               [&] { m.ReadLayer(path, 1, 1); },
-                                                               [&] { m.ReadLayer(path, 1, 1, d); },
-                                                               [&] { m.AppendToBinaryFile(path, 0, 0); }})
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { m.ReadBinary(path, 0, 0); }, [&] { m.ReadLayer(path, 1, 1); }, [&] { m.ReadLayer(path, 1, 1, d); },
+             [&] { m.AppendToBinaryFile(path, 0, 0); }})
       EXPECT_NE(MessageOf<EInOutError>(read).find("Cannot read file \"" + path + "\": "), std::string::npos) << c.what;
     EXPECT_EQ(ReadFile(path), c.file) << c.what;
   }
@@ -385,8 +385,9 @@ TEST_F(Mat4DFile, DamagedFilesAreRefused) {
   EXPECT_EQ(m.DataID(), "id");
   EXPECT_EQ(m(1, 1, 1, 1), 1.0);
 
-  EXPECT_NE(MessageOf<EInOutError>([&] { m.LoadBinary(zel_test::TempPath("no_such.z4d"), 0, 0); })
-                .find("No such file or directory"),
+  EXPECT_NE(MessageOf<EInOutError>([&] {
+              m.LoadBinary(zel_test::TempPath("no_such.z4d"), 0, 0);
+            }).find("No such file or directory"),
             std::string::npos);
 }
 
@@ -411,7 +412,8 @@ TEST_F(Mat4DFile, FilesLargerThanMemory) {
   EXPECT_EQ(d[nx - 1][ny - 1], 2.5);
   EXPECT_EQ(d[0][0], 0.0);
 
-  struct rusage before {}, after {};
+  struct rusage before {
+  }, after{};
   getrusage(RUSAGE_SELF, &before);
   int64_t count = 0;
   double sum = 0;

@@ -276,7 +276,7 @@ TEST_F(Mat4D, PercentileByPosition) {
   m.SetVal(17, 1, 1, 1, 1);
   EXPECT_EQ(m.Percentile(0, 0, 0, 0, 0, 0, 0, 0, 0), 1);
   EXPECT_EQ(m.Percentile(50, 0, 0, 0, 0, 0, 0, 0, 0), 5);
-  m.SetVal(3, 1, 1, 1, std::nan(""));  // NaNs sort last
+  m.SetVal(3, 1, 1, 1, std::nan(""));                      // NaNs sort last
   EXPECT_EQ(m.Percentile(93, 0, 0, 0, 0, 0, 0, 0, 0), 5);  // position 28
   EXPECT_TRUE(std::isnan(m.Percentile(100, 0, 0, 0, 0, 0, 0, 0, 0)));
   m.Fill(2.5);
@@ -318,11 +318,10 @@ TEST_F(Mat4D, Resample) {
     bool average;
     std::vector<double> want;
   };
-  for (const Case& c : {Case{2, 0, true, {1.5, 3.5, 2.5}},  // 5 / the full block size 2
-                        Case{2, 0, false, {1, 3, 5}},
-                        Case{2, 3, true, {2.5, 4.5}},  // offset 3 mod 2 = 1
-                        Case{2, -1, false, {2, 4}},    // -1 mod 2 = 1
-                        Case{10, 7, true, {0}},        // the block starts beyond the array
+  for (const Case& c : {Case{2, 0, true, {1.5, 3.5, 2.5}},                           // 5 / the full block size 2
+                        Case{2, 0, false, {1, 3, 5}}, Case{2, 3, true, {2.5, 4.5}},  // offset 3 mod 2 = 1
+                        Case{2, -1, false, {2, 4}},                                  // -1 mod 2 = 1
+                        Case{10, 7, true, {0}},  // the block starts beyond the array
                         Case{0, 0, false, {1, 2, 3, 4, 5}}}) {
     m.Resize(5, 1, 1, 1);
     for (int32_t x = 1; x <= 5; ++x) m.SetVal(x, 1, 1, 1, x);
@@ -456,7 +455,9 @@ TEST_F(Mat4D, CopiesOutOfTheArray) {
   EXPECT_EQ(a2[2][0], Code(3, 2, 1, 1));
 
   // Range errors come in the listed order, before anything is copied.
-  const auto msg = [](const char* what) { return std::string("Component \"D\": specified ") + what + " beyond data range"; };
+  const auto msg = [](const char* what) {
+    return std::string("Component \"D\": specified ") + what + " beyond data range";
+  };
   EXPECT_EQ(MessageOf<EZELMatrixError>([&] { m.CopyLayerToMatrix(mat, 0, 0, 0, 0, 0, 9); }), msg("layer"));
   EXPECT_EQ(MessageOf<EZELMatrixError>([&] { m.CopyLayerToMatrix(mat, 0, 0, 0, 0, 1, 3); }), msg("time slot"));
   EXPECT_EQ(MessageOf<EZELMatrixError>([&] { m.CopyLayerToArray(a2, 0, 0, 0, 0, 4, 1); }), msg("layer"));
@@ -469,7 +470,9 @@ TEST_F(Mat4D, CopiesOutOfTheArray) {
 TEST_F(Mat4D, CopiesIntoTheArray) {
   m.Resize(3, 3, 3, 2);
   Reset();
-  const auto msg = [](const char* what) { return std::string("Component \"D\": specified ") + what + " beyond data range"; };
+  const auto msg = [](const char* what) {
+    return std::string("Component \"D\": specified ") + what + " beyond data range";
+  };
 
   // A ragged array: each inner array contributes what it has.
   m.CopyArrayToLayer({{1, 2, 3}, {4}, {5, 6}, {7, 8}}, 2, 2, 3, 2);
@@ -488,10 +491,9 @@ TEST_F(Mat4D, CopiesIntoTheArray) {
     int32_t col, row, layer, slot;
     const char* what;
   };
-  for (const Bad& b : {Bad{0, 9, 9, 9, "column"}, Bad{1, 4, 0, 9, "row"}, Bad{1, 1, 4, 9, "layer"},
-                       Bad{3, 3, 3, 3, "time slot"}})
-    EXPECT_EQ(MessageOf<EZELMatrixError>([&] { m.Copy1DArrayToPixel(v, b.col, b.row, b.layer, b.slot); }),
-              msg(b.what));
+  for (const Bad& b :
+       {Bad{0, 9, 9, 9, "column"}, Bad{1, 4, 0, 9, "row"}, Bad{1, 1, 4, 9, "layer"}, Bad{3, 3, 3, 3, "time slot"}})
+    EXPECT_EQ(MessageOf<EZELMatrixError>([&] { m.Copy1DArrayToPixel(v, b.col, b.row, b.layer, b.slot); }), msg(b.what));
 
   TMatrix a;
   a.Resize(2, 2);

@@ -104,9 +104,10 @@ TEST_F(MatrixIO, BinaryFileLayout) {
   x.SaveBinary(path);
   // "ZMAT", version 1, 2 columns, 1 row, DataID length 2, "ab", then 1.0
   // (3FF0000000000000) and -2.0 (C000000000000000), least significant byte first.
-  const std::string expect("ZMAT\x01\0\0\0\x02\0\0\0\x01\0\0\0\x02\0\0\0ab"
-                           "\0\0\0\0\0\0\xF0\x3F\0\0\0\0\0\0\0\xC0",
-                           38);
+  const std::string expect(
+      "ZMAT\x01\0\0\0\x02\0\0\0\x01\0\0\0\x02\0\0\0ab"
+      "\0\0\0\0\0\0\xF0\x3F\0\0\0\0\0\0\0\xC0",
+      38);
   EXPECT_EQ(ReadFile(path), expect);
   std::remove(path.c_str());
 }
@@ -151,14 +152,16 @@ TEST_F(MatrixIO, BinaryLoadersRejectDamagedFiles) {
       {"negative rows", Record("ZMAT", 1, 1, 0x80000000, "", {})},
       {"sizes beyond the file", Record("ZMAT", 1, big, big, "id", {1.5, 2.5})},
       {"DataID beyond the file", Record("ZMAT", 1, 2, 1, "id", {1.5, 2.5}, 0xFFFFFFFF)},
-      {"trailing byte", [&] {
+      {"trailing byte",
+       [&] {
          Bytes b = good;
          b.push_back(0);
          return b;
        }()},
   };
   for (size_t n = 0; n < good.size(); ++n)
-    bad.emplace_back("prefix of " + std::to_string(n) + " bytes", Bytes(good.begin(), good.begin() + static_cast<long>(n)));
+    bad.emplace_back("prefix of " + std::to_string(n) + " bytes",
+                     Bytes(good.begin(), good.begin() + static_cast<long>(n)));
 
   const std::string path = zel_test::TempPath("bad.zmat");
   const State before(m);
@@ -192,8 +195,8 @@ TEST_F(MatrixIO, EmptyMatricesWithHugeSizesCostNoMemory) {
   const std::string bin = zel_test::TempPath("huge.zmat"), txt = zel_test::TempPath("huge.txt");
   WriteFile(bin, Record("ZMAT", 1, 0, static_cast<uint32_t>(huge), "", {}));
   WriteFile(txt, "ZELMATRIX 1 " + std::to_string(huge) + " 0\n");
-  const std::string xml = "<matrix dataid=\"\"><numcols>0</numcols><numrows>" + std::to_string(huge) +
-                          "</numrows></matrix>";
+  const std::string xml =
+      "<matrix dataid=\"\"><numcols>0</numcols><numrows>" + std::to_string(huge) + "</numrows></matrix>";
   TMemoryStream s;
   s.WriteBuffer(xml.data(), static_cast<int64_t>(xml.size()));
   s.SetPosition(0);
@@ -335,12 +338,12 @@ TEST_F(MatrixIO, TextRoundTripIsExactInAnyLocale) {
 TEST_F(MatrixIO, TextLoaderRejectsDamagedFiles) {
   const std::vector<std::string> bad = {
       "",
-      "1 1\n5\n",                            // no magic word
-      "ZELMATRIX 2 1 1\n5\n",                // unknown version
-      "ZELMATRIX 1 -1 1\n",                  // negative size
-      "ZELMATRIX 1 2 1\n1\n",                // too few numbers
-      "ZELMATRIX 1 1 1\n1 2\n",              // too many
-      "ZELMATRIX 1 2 1\n1 abc\n",            // not a number
+      "1 1\n5\n",                                // no magic word
+      "ZELMATRIX 2 1 1\n5\n",                    // unknown version
+      "ZELMATRIX 1 -1 1\n",                      // negative size
+      "ZELMATRIX 1 2 1\n1\n",                    // too few numbers
+      "ZELMATRIX 1 1 1\n1 2\n",                  // too many
+      "ZELMATRIX 1 2 1\n1 abc\n",                // not a number
       "ZELMATRIX 1 2147483647 2147483647\n1\n",  // a header that promises what the file lacks
   };
   const std::string path = zel_test::TempPath("bad.txt");
@@ -475,18 +478,18 @@ TEST_F(MatrixIO, XmlLoaderRejectsDamagedDocuments) {
   const std::string counts = "<numcols>2</numcols><numrows>1</numrows>";
   const std::string c1 = "<cell col=\"1\" row=\"1\">1</cell>", c2 = "<cell col=\"2\" row=\"1\">2</cell>";
   const std::vector<std::string> bad = {
-      "<matrix dataid=\"d\">" + counts + c1 + c2,                        // truncated
-      doc(counts + "<cell col=\"1\" row=\"1\">1</cel>" + c2),            // malformed
-      doc("<numcols>2</numcols>" + c1 + c2),                             // no numrows
-      doc(counts + c1),                                                  // a cell missing
-      doc(counts + c1 + c1),                                             // a cell twice
-      doc(counts + c1 + "<cell col=\"3\" row=\"1\">2</cell>"),           // outside the size
-      doc(counts + c1 + "<cell col=\"2\">2</cell>"),                     // no row
-      doc(counts + c1 + "<cell col=\"2\" row=\"1\">two</cell>"),         // not a number
-      doc(counts + "<numplanes>2</numplanes>" + c1 + c2),                // a 3-D array
-      doc("<numcols>-2</numcols><numrows>-1</numrows>" + c1 + c2),       // negative sizes
+      "<matrix dataid=\"d\">" + counts + c1 + c2,                   // truncated
+      doc(counts + "<cell col=\"1\" row=\"1\">1</cel>" + c2),       // malformed
+      doc("<numcols>2</numcols>" + c1 + c2),                        // no numrows
+      doc(counts + c1),                                             // a cell missing
+      doc(counts + c1 + c1),                                        // a cell twice
+      doc(counts + c1 + "<cell col=\"3\" row=\"1\">2</cell>"),      // outside the size
+      doc(counts + c1 + "<cell col=\"2\">2</cell>"),                // no row
+      doc(counts + c1 + "<cell col=\"2\" row=\"1\">two</cell>"),    // not a number
+      doc(counts + "<numplanes>2</numplanes>" + c1 + c2),           // a 3-D array
+      doc("<numcols>-2</numcols><numrows>-1</numrows>" + c1 + c2),  // negative sizes
       doc("<numcols>2147483647</numcols><numrows>2147483647</numrows>" + c1),
-      "<matrix dataid=\"other\">" + counts + c1 + c2 + "</matrix>",     // another DataID
+      "<matrix dataid=\"other\">" + counts + c1 + c2 + "</matrix>",  // another DataID
   };
   const State before(m);
   for (const std::string& text : bad) {

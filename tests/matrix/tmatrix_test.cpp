@@ -122,8 +122,8 @@ TEST(TMatrixMemory, TransposeBeyondMemoryRaisesAndKeepsTheMatrix) {
     try {
       x.Transpose();
     } catch (const EZELMatrixError& e) {
-      const bool ok = std::string(e.what()) == "Component \"T\": not enough memory on heap" &&
-                      x.NrOfColumns() == 2 && x.NrOfRows() == 20000000 && x(2, 7) == 3.5;
+      const bool ok = std::string(e.what()) == "Component \"T\": not enough memory on heap" && x.NrOfColumns() == 2 &&
+                      x.NrOfRows() == 20000000 && x(2, 7) == 3.5;
       std::exit(ok ? 0 : 2);
     }
     std::exit(1);
@@ -538,9 +538,8 @@ TEST_F(MatrixCore, FindInSortedColumn) {
     int32_t expect;
   };
   const std::vector<Case> cases = {
-      {1, true, 3, 2},   {1, true, 4, 3},   {1, true, 100, 4}, {1, true, -5, 1},
-      {2, false, 3, 3},  {2, false, 6, 2},  {2, false, 0, 4},  {0, true, 3, 0},
-      {3, true, 3, 0},
+      {1, true, 3, 2},  {1, true, 4, 3},  {1, true, 100, 4}, {1, true, -5, 1}, {2, false, 3, 3},
+      {2, false, 6, 2}, {2, false, 0, 4}, {0, true, 3, 0},   {3, true, 3, 0},
   };
   for (const Case& k : cases)
     EXPECT_EQ(m.FindInSortedColumn(k.col, k.asc, k.value), k.expect) << k.col << " " << k.value;

@@ -75,7 +75,7 @@ TYPED_TEST(NumArray, ElementWiseOperationsCheckBothOperands) {
       int32_t status;
     };
     std::vector<Case> cases = {{"last dimension longer", a, Other<V>(other), -2}};
-    if constexpr (Rank<V> > 1) cases.push_back({"dimensions exchanged", a, Other<V>(swapped), -2});
+    if constexpr (Rank < V >> 1) cases.push_back({"dimensions exchanged", a, Other<V>(swapped), -2});
     for (auto& e : EmptyVariants(a)) {
       cases.push_back({"first empty", e, b, -1});
       cases.push_back({"second empty", a, e, -1});

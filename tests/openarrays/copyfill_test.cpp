@@ -83,9 +83,9 @@ TYPED_TEST(AnyArray, CopyArrayPlacesSourceInsideDest) {
     int32_t ix;
     int32_t status;
   } cases[] = {
-      {"at the origin", -1, 0, 0},         {"ending at the last element", -1, 2, 0},
-      {"one past the end", 0, 3, -2},      {"one past the end, innermost", N - 1, 3, -2},
-      {"negative index", 0, -1, -2},       {"negative index, innermost", N - 1, -1, -2},
+      {"at the origin", -1, 0, 0},    {"ending at the last element", -1, 2, 0},
+      {"one past the end", 0, 3, -2}, {"one past the end, innermost", N - 1, 3, -2},
+      {"negative index", 0, -1, -2},  {"negative index, innermost", N - 1, -1, -2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +142,7 @@ TYPED_TEST(NumArray, CopyArrayBlockMovesTheBlockOnly) {
   const V dest0 = Make<V>(big, [](const Ix<V>&) { return static_cast<Elem<V>>(-9); });
   struct Case {
     const char* what;
-    int dim;      // dimension the case changes (-1: none)
+    int dim;             // dimension the case changes (-1: none)
     int32_t lo, hi, at;  // -100 = leave the default (full block at 0)
     int32_t status;
   } cases[] = {
@@ -168,7 +168,8 @@ TYPED_TEST(NumArray, CopyArrayBlockMovesTheBlockOnly) {
     V dest = dest0;
     const int32_t st = [&]<size_t... I>(std::index_sequence<I...>) {
       return CopyArray(src, lo[I]..., hi[I]..., at[I]..., dest);
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
     EXPECT_EQ(st, c.status);
     if (c.status != 0) {
       EXPECT_EQ(dest, dest0);
@@ -191,13 +192,15 @@ TYPED_TEST(NumArray, CopyArrayBlockMovesTheBlockOnly) {
     const Ix<V> z{};
     const int32_t st = [&]<size_t... I>(std::index_sequence<I...>) {
       return CopyArray(c.input, z[I]..., z[I]..., z[I]..., dest);
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
     EXPECT_EQ(st, c.status);
     EXPECT_EQ(dest, dest0);
     V badDest = c.input;
     const int32_t st2 = [&]<size_t... I>(std::index_sequence<I...>) {
       return CopyArray(src, z[I]..., z[I]..., z[I]..., badDest);
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
     EXPECT_EQ(st2, c.status);
     EXPECT_EQ(badDest, c.input);
   }
@@ -229,18 +232,18 @@ TYPED_TEST(TwoDArray, CopyArrayColumnAndRowCheckInOrder) {
     bool column;
     int32_t fixed, lo, hi, status;
   } cases[] = {
-      {true, 1, 0, 2, 0},    {true, 2, 3, 3, 0},    {true, 0, 0, 3, 0},   {true, 1, 0, 4, -2},
-      {true, 1, 2, 1, -2},   {true, 1, -1, 2, -2},  {true, 3, 0, 2, -3},  {true, -1, 0, 2, -3},
-      {true, 3, 0, 4, -2},  // both wrong: the range is checked first
-      {false, 1, 0, 2, 0},   {false, 3, 1, 2, 0},   {false, 1, 0, 3, -2}, {false, 1, 2, 1, -2},
-      {false, 4, 0, 2, -3},  {false, -1, 0, 2, -3}, {false, 4, 0, 3, -2},
+      // {true, 3, 0, 4, -2}: both wrong, the range is checked first.
+      {true, 1, 0, 2, 0},   {true, 2, 3, 3, 0},   {true, 0, 0, 3, 0},    {true, 1, 0, 4, -2},
+      {true, 1, 2, 1, -2},  {true, 1, -1, 2, -2}, {true, 3, 0, 2, -3},   {true, -1, 0, 2, -3},
+      {true, 3, 0, 4, -2},  {false, 1, 0, 2, 0},  {false, 3, 1, 2, 0},   {false, 1, 0, 3, -2},
+      {false, 1, 2, 1, -2}, {false, 4, 0, 2, -3}, {false, -1, 0, 2, -3}, {false, 4, 0, 3, -2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.column ? "column " : "row ") << c.fixed << " " << c.lo << ".." << c.hi);
     R dest = {true, false};
     const R dest0 = dest;
-    const int32_t st = c.column ? CopyArrayColumn(a, c.fixed, c.lo, c.hi, dest)
-                                : CopyArrayRow(a, c.fixed, c.lo, c.hi, dest);
+    const int32_t st =
+        c.column ? CopyArrayColumn(a, c.fixed, c.lo, c.hi, dest) : CopyArrayRow(a, c.fixed, c.lo, c.hi, dest);
     EXPECT_EQ(st, c.status);
     if (st != 0) {
       EXPECT_EQ(dest, dest0);
@@ -322,8 +325,8 @@ TYPED_TEST(NumArray, FillArrayBlockSetsTheBlockOnly) {
 
 template <class V>
 class DiagArray : public ::testing::Test {};
-using DiagTypes = ::testing::Types<TDouble2DArray, TDouble3DArray, TDouble4DArray, TInt2DArray, TInt3DArray,
-                                   TInt4DArray>;
+using DiagTypes =
+    ::testing::Types<TDouble2DArray, TDouble3DArray, TDouble4DArray, TInt2DArray, TInt3DArray, TInt4DArray>;
 TYPED_TEST_SUITE(DiagArray, DiagTypes, ArrayNames);
 
 TYPED_TEST(DiagArray, FillDiagArraySetsEqualIndicesAndZeroesTheRest) {

@@ -68,7 +68,7 @@ void ForEachIndex(const std::array<size_t, N>& shape, F f) {
 template <size_t K = 0, class V, size_t N>
 void Resize(V& a, const std::array<size_t, N>& shape) {
   a.resize(shape[K]);
-  if constexpr (Rank<V> > 1) {
+  if constexpr (Rank < V >> 1) {
     for (auto& s : a) Resize<K + 1>(s, shape);
   }
 }
@@ -128,7 +128,7 @@ Shape<V> ShapeOf(const V& a) {
   Shape<V> s{};
   const auto fill = [&s](const auto& self, const auto& x, size_t k) -> void {
     s[k] = x.size();
-    if constexpr (Rank<std::remove_cvref_t<decltype(x)>> > 1) {
+    if constexpr (Rank < std::remove_cvref_t < decltype(x) >>> 1) {
       if (!x.empty()) self(self, x[0], k + 1);
     }
   };
@@ -189,23 +189,22 @@ std::vector<V> EmptyVariants(const V& a) {
 // arguments.
 template <size_t N, class F>
 decltype(auto) Spread(const std::array<int32_t, N>& a, F f) {
-  return [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
-    return f(a[I]...);
-  }(std::make_index_sequence<N>{});
+  return [&]<size_t... I>(std::index_sequence<I...>)->decltype(auto) { return f(a[I]...); }
+  (std::make_index_sequence<N>{});
 }
 // Calls f(lo0, ..., loN-1, hi0, ..., hiN-1).
 template <size_t N, class F>
 decltype(auto) Spread2(const std::array<int32_t, N>& lo, const std::array<int32_t, N>& hi, F f) {
-  return [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
-    return f(lo[I]..., hi[I]...);
-  }(std::make_index_sequence<N>{});
+  return [&]<size_t... I>(std::index_sequence<I...>)->decltype(auto) { return f(lo[I]..., hi[I]...); }
+  (std::make_index_sequence<N>{});
 }
 // Calls f(lo0, hi0, lo1, hi1, ...).
 template <size_t N, class F>
 decltype(auto) SpreadPairs(const std::array<int32_t, N>& lo, const std::array<int32_t, N>& hi, F f) {
-  return [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+  return [&]<size_t... I>(std::index_sequence<I...>)->decltype(auto) {
     return std::apply(f, std::tuple_cat(std::make_tuple(lo[I], hi[I])...));
-  }(std::make_index_sequence<N>{});
+  }
+  (std::make_index_sequence<N>{});
 }
 
 template <class V>
@@ -236,12 +235,11 @@ struct ArrayNames {
 };
 
 using DoubleRanks = ::testing::Types<zel::TDoubleArray, zel::TDouble2DArray, zel::TDouble3DArray, zel::TDouble4DArray>;
-using NumericRanks =
+using NumericRanks = ::testing::Types<zel::TDoubleArray, zel::TDouble2DArray, zel::TDouble3DArray, zel::TDouble4DArray,
+                                      zel::TIntArray, zel::TInt2DArray, zel::TInt3DArray, zel::TInt4DArray>;
+using AllArrays =
     ::testing::Types<zel::TDoubleArray, zel::TDouble2DArray, zel::TDouble3DArray, zel::TDouble4DArray, zel::TIntArray,
-                     zel::TInt2DArray, zel::TInt3DArray, zel::TInt4DArray>;
-using AllArrays = ::testing::Types<zel::TDoubleArray, zel::TDouble2DArray, zel::TDouble3DArray, zel::TDouble4DArray,
-                                   zel::TIntArray, zel::TInt2DArray, zel::TInt3DArray, zel::TInt4DArray,
-                                   zel::TBoolArray, zel::TBool2DArray>;
+                     zel::TInt2DArray, zel::TInt3DArray, zel::TInt4DArray, zel::TBoolArray, zel::TBool2DArray>;
 
 }  // namespace oa_test
 

@@ -45,12 +45,9 @@ struct BlockCase {
 };
 constexpr int32_t kLen = 1000;
 constexpr BlockCase kBlockCases[] = {
-    {"whole dimension", 0, kLen - 1, 0},
-    {"second index to the end", 1, kLen - 1, 0},
-    {"single index", 1, 1, 0},
-    {"Hi = length", 0, kLen, -2},
-    {"negative Lo", -1, 0, -2},
-    {"reversed", 1, 0, -2},
+    {"whole dimension", 0, kLen - 1, 0}, {"second index to the end", 1, kLen - 1, 0},
+    {"single index", 1, 1, 0},           {"Hi = length", 0, kLen, -2},
+    {"negative Lo", -1, 0, -2},          {"reversed", 1, 0, -2},
 };
 
 template <class V>
@@ -157,7 +154,7 @@ TEST(Extremes, ListedCasesAndPositions) {
   ix = ix1 = ix2 = 5;
   EXPECT_EQ(MaxArray(TIntArray{}, ix), kIntMin);
   EXPECT_EQ(MaxArray(TInt2DArray{{1, 2}, {3}}, ix1, ix2), kIntMin);  // ragged: as empty
-  EXPECT_EQ(ix, 5);  // positions untouched
+  EXPECT_EQ(ix, 5);                                                  // positions untouched
   EXPECT_EQ(ix1, 5);
   EXPECT_EQ(ix2, 5);
   // NaN: a later NaN is passed over, a NaN first element stays.
@@ -346,8 +343,7 @@ TYPED_TEST(NumArray, MeanAndStandardDeviationOfBlocks) {
     if (c.status == 0) continue;
     double mean = 9;
     EXPECT_EQ(Spread2(Zeros<V>(), Zeros<V>(), [&](auto... b) { return MeanArray(c.input, b..., mean); }), c.status);
-    EXPECT_EQ(Spread2(Zeros<V>(), Zeros<V>(), [&](auto... b) { return StdDevArray(c.input, b..., mean); }),
-              c.status);
+    EXPECT_EQ(Spread2(Zeros<V>(), Zeros<V>(), [&](auto... b) { return StdDevArray(c.input, b..., mean); }), c.status);
   }
 }
 

@@ -63,8 +63,7 @@ TEST(Persistent, UnsupportedAssignRaisesConversionError) {
 TEST(Exceptions, HierarchyAndMessage) {
   EXPECT_THROW(throw EMathError("m"), Exception);
   EXPECT_THROW(throw EStreamError("s"), EInOutError);
-  ZEL_EXPECT_THROW_MSG(throw EZELError("Factorial: negative argument"), std::exception,
-                       "Factorial: negative argument");
+  ZEL_EXPECT_THROW_MSG(throw EZELError("Factorial: negative argument"), std::exception, "Factorial: negative argument");
 }
 
 TEST(Random, SeedReproducesSequenceAndValuesStayInRange) {
@@ -112,12 +111,21 @@ TEST(NumText, FixedForm) {
     int w, d;
     const char* text;
   } cases[] = {
-      {1.234, 0, 2, "1.23"},   {2, 0, 2, "2.00"},      {3.5, 1, 2, "3.50"},
-      {-1.5, 6, 1, "  -1.5"},  {123456, 3, 0, "123456"}, {0.5, 0, 0, "0"},
-      {1.5, 0, 0, "2"},        {2.5, 0, 0, "2"},       {-0.0, 0, 1, "0.0"},
-      {-0.001, 0, 2, "-0.00"}, {1e20, 0, 0, "100000000000000000000"},
-      {0.1, 0, 20, "0.10000000000000000555"}, {7, 0, -3, "7"},
-      {std::nan(""), 5, 2, "  NAN"}, {-HUGE_VAL, 0, 2, "-INF"},
+      {1.234, 0, 2, "1.23"},
+      {2, 0, 2, "2.00"},
+      {3.5, 1, 2, "3.50"},
+      {-1.5, 6, 1, "  -1.5"},
+      {123456, 3, 0, "123456"},
+      {0.5, 0, 0, "0"},
+      {1.5, 0, 0, "2"},
+      {2.5, 0, 0, "2"},
+      {-0.0, 0, 1, "0.0"},
+      {-0.001, 0, 2, "-0.00"},
+      {1e20, 0, 0, "100000000000000000000"},
+      {0.1, 0, 20, "0.10000000000000000555"},
+      {7, 0, -3, "7"},
+      {std::nan(""), 5, 2, "  NAN"},
+      {-HUGE_VAL, 0, 2, "-INF"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatF(c.x, c.w, c.d), c.text) << c.x << " " << c.w << " " << c.d;
 }
@@ -128,10 +136,9 @@ TEST(NumText, ExponentialForm) {
     int w;
     const char* text;
   } cases[] = {
-      {123.5, 12, " 1.235E+0002"},  {0, 10, " 0.0E+0000"},        {-1.5e-10, 13, "-1.5000E-0010"},
+      {123.5, 12, " 1.235E+0002"},  {0, 10, " 0.0E+0000"},         {-1.5e-10, 13, "-1.5000E-0010"},
       {1, 5, " 1.0E+0000"},         {9.99996, 12, " 1.000E+0001"}, {-0.0, 10, "-0.0E+0000"},
-      {1e300, 13, " 1.0000E+0300"}, {5e-324, 13, " 4.9407E-0324"},
-      {0.1, 26, " 1.00000000000000006E-0001"},
+      {1e300, 13, " 1.0000E+0300"}, {5e-324, 13, " 4.9407E-0324"}, {0.1, 26, " 1.00000000000000006E-0001"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatE(c.x, c.w), c.text) << c.x;
@@ -145,11 +152,14 @@ TEST(NumText, ParsersAcceptNumbersAndRejectEverythingElse) {
     bool ok;
     double value;
   } fcases[] = {
-      {"1.5", true, 1.5},     {" -2e3 ", true, -2000}, {"+.5", true, 0.5},   {"1.", true, 1.0},
-      {"1E-2", true, 0.01},   {"1e-400", true, 0.0},  {"1,5", false, 0},    {"", false, 0},
-      {"  ", false, 0},       {"abc", false, 0},      {"1e400", false, 0},  {"+-1", false, 0},
-      {"1.5x", false, 0},     {"0x10", false, 0},     {"--1", false, 0},
-      {"4.9406564584124654e-324", true, 4.9406564584124654e-324},
+      {"1.5", true, 1.5},   {" -2e3 ", true, -2000},
+      {"+.5", true, 0.5},   {"1.", true, 1.0},
+      {"1E-2", true, 0.01}, {"1e-400", true, 0.0},
+      {"1,5", false, 0},    {"", false, 0},
+      {"  ", false, 0},     {"abc", false, 0},
+      {"1e400", false, 0},  {"+-1", false, 0},
+      {"1.5x", false, 0},   {"0x10", false, 0},
+      {"--1", false, 0},    {"4.9406564584124654e-324", true, 4.9406564584124654e-324},
   };
   for (const auto& c : fcases) {
     double v = -99;
@@ -167,10 +177,18 @@ TEST(NumText, ParsersAcceptNumbersAndRejectEverythingElse) {
     bool ok;
     int32_t value;
   } icases[] = {
-      {"42", true, 42},           {" -7 ", true, -7},       {"-2147483648", true, INT32_MIN},
-      {"2147483647", true, INT32_MAX}, {"2147483648", false, 0}, {"$FF", true, 255},
-      {"0x7fffffff", true, INT32_MAX}, {"$FFFFFFFF", true, -1}, {"7a", false, 0},
-      {"", false, 0},             {"1.0", false, 0},        {"99999999999999999999", false, 0},
+      {"42", true, 42},
+      {" -7 ", true, -7},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"$FF", true, 255},
+      {"0x7fffffff", true, INT32_MAX},
+      {"$FFFFFFFF", true, -1},
+      {"7a", false, 0},
+      {"", false, 0},
+      {"1.0", false, 0},
+      {"99999999999999999999", false, 0},
   };
   for (const auto& c : icases) {
     int32_t i = -99;

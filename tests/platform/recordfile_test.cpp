@@ -82,9 +82,7 @@ TEST(RecordFile, FailuresNameTheFileAndTheReason) {
   std::remove(fifo.c_str());
 
   const std::string p = zel_test::TempPath("short_records.dat");
-  {
-    std::ofstream(p, std::ios::binary) << "0123456789";
-  }
+  { std::ofstream(p, std::ios::binary) << "0123456789"; }
   TRecordFile f(8);
   f.Open(p, Zel_platform::rfOpenRead);
   std::vector<char> buf(16);

@@ -18,7 +18,8 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 // The line's exception derives from the framework's base, not from EZELError.
-static_assert(std::is_base_of_v<Zel_platform::Exception, EZELSLineError> && !std::is_base_of_v<EZELError, EZELSLineError>);
+static_assert(std::is_base_of_v<Zel_platform::Exception, EZELSLineError> &&
+              !std::is_base_of_v<EZELError, EZELSLineError>);
 
 }  // namespace
 
@@ -43,12 +44,14 @@ TEST(SLine, NewLineIsTheXAxis) {
 
 TEST(SLine, SettersKeepABNonZero) {
   TSLine l;
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.SetParB(0); }, "parameter A and B must not both be zero"));
+  EXPECT_TRUE(
+      zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.SetParB(0); }, "parameter A and B must not both be zero"));
   EXPECT_EQ(l.ParB(), 1);
   l.SetParA(1);
   l.SetParB(0);  // now the line x = 0
   EXPECT_EQ(l.ParB(), 0);
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.SetParA(0); }, "parameter A and B must not both be zero"));
+  EXPECT_TRUE(
+      zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.SetParA(0); }, "parameter A and B must not both be zero"));
   EXPECT_EQ(l.ParA(), 1);
   l.SetParC(-3);
   EXPECT_EQ(l.CalcX(100), 3);
@@ -100,9 +103,11 @@ TEST(SLine, VerticalLineErrorsAndSubstitution) {
   EXPECT_EQ(l.CalcX(7), 1);
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.CalcY(0); }, "cannot calculate y"));
   EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.Slope(); }, "slope is infinite"));
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.Intercept(); }, "cannot calculate intercept (line is parallel to y axis)"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.Intercept(); },
+                                                          "cannot calculate intercept (line is parallel to y axis)"));
   double k = 0, d = 0;
-  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.CalcKDForm(k, d); }, "cannot convert to k-d-form if ParB is zero"));
+  EXPECT_TRUE(zel_test::ThrowsWithMessage<EZELSLineError>([&] { l.CalcKDForm(k, d); },
+                                                          "cannot convert to k-d-form if ParB is zero"));
   EXPECT_DOUBLE_EQ(l.Direction(), pi / 2);  // direction vector (B, -A) = (0, 5)
   l.SetSubstituteInf(true);
   EXPECT_EQ(l.CalcY(2), (-2 * l.ParA() - l.ParC()) / 1e-100);
@@ -129,8 +134,8 @@ TEST(SLine, IntersectionAngleDirection) {
   EXPECT_DOUBLE_EQ(a.AngleBetweenLines(TSLine()), pi / 4);
   struct Case {
     double x1, y1, x2, y2, dir;
-  } cases[] = {{0, 0, 1, 0, 0},          {0, 0, 0, 1, pi / 2},      {0, 0, -1, 0, pi},
-               {0, 0, 0, -1, 1.5 * pi},  {0, 0, -1, -1, 1.25 * pi}, {0, 0, 1, -1, 1.75 * pi}};
+  } cases[] = {{0, 0, 1, 0, 0},         {0, 0, 0, 1, pi / 2},      {0, 0, -1, 0, pi},
+               {0, 0, 0, -1, 1.5 * pi}, {0, 0, -1, -1, 1.25 * pi}, {0, 0, 1, -1, 1.75 * pi}};
   for (const auto& c : cases) {
     TSLine l;
     l.LineFrom2Points(c.x1, c.y1, c.x2, c.y2);

@@ -155,12 +155,8 @@ TEST_F(CrossVal, PassesPredictEveryObjectOnce) {
     int32_t n, size, kept;
     std::vector<size_t> passes;
   } cases[] = {
-      {10, 3, 3, {3, 3, 3, 1}},
-      {10, 20, 6, {6, 4}},
-      {4, 3, 3, {3, 1}},
-      {8, 5, 5, {5, 3}},
-      {1, 1, 1, {1}},
-      {2, 1, 1, {1, 1}},
+      {10, 3, 3, {3, 3, 3, 1}}, {10, 20, 6, {6, 4}}, {4, 3, 3, {3, 1}},
+      {8, 5, 5, {5, 3}},        {1, 1, 1, {1}},      {2, 1, 1, {1, 1}},
   };
   const uint64_t seed = zel_test::TestSeed(5);
   for (const auto& c : cases) {

@@ -41,8 +41,10 @@ const std::vector<TRecord>& Reference() {
       for (size_t i = 1; i < tokens.size(); ++i) {
         double v = 0;
         ok = ok && TryStrToFloat(tokens[i], v);
-        if (i + 1 < tokens.size()) rec.args.push_back(v);
-        else rec.expected = v;
+        if (i + 1 < tokens.size())
+          rec.args.push_back(v);
+        else
+          rec.expected = v;
       }
       if (ok) out.push_back(std::move(rec));
     }
@@ -61,8 +63,7 @@ double RelErr(double actual, double expected) {
 
 // Compares every record whose name is in `eval`, with the relative tolerance
 // given per name, and prints the worst relative error of each function.
-void CheckAll(const std::map<std::string, std::pair<double (*)(const std::vector<double>&), double>>&
-                  eval) {
+void CheckAll(const std::map<std::string, std::pair<double (*)(const std::vector<double>&), double>>& eval) {
   std::map<std::string, std::pair<double, std::string>> worst;
   std::map<std::string, int> count;
   for (const TRecord& rec : Reference()) {
@@ -77,8 +78,8 @@ void CheckAll(const std::map<std::string, std::pair<double (*)(const std::vector
   }
   for (const auto& [name, fn] : eval) {
     ASSERT_GT(count[name], 0) << "no reference values for " << name;
-    std::printf("  %-10s %5d values, worst relative error %.3g (%s)\n", name.c_str(), count[name],
-                worst[name].first, worst[name].second.c_str());
+    std::printf("  %-10s %5d values, worst relative error %.3g (%s)\n", name.c_str(), count[name], worst[name].first,
+                worst[name].second.c_str());
   }
 }
 
@@ -93,16 +94,10 @@ TEST(DistribAccuracy, CumulativeFunctionsAndDensities) {
   CheckAll({
       {"tcdf", {[](const std::vector<double>& a) { return tDistriIntegral(a[0], I(a[1])); }, 1e-12}},
       {"tpdf", {[](const std::vector<double>& a) { return tDistriDensity(a[0], I(a[1])); }, 1e-12}},
-      {"chi2cdf",
-       {[](const std::vector<double>& a) { return chi2DistriIntegral(a[0], I(a[1])); }, 1e-12}},
-      {"chi2pdf",
-       {[](const std::vector<double>& a) { return Chi2DistriDensity(a[0], I(a[1])); }, 1e-12}},
-      {"fcdf",
-       {[](const std::vector<double>& a) { return FDistriIntegral(a[0], I(a[1]), I(a[2])); },
-        1e-12}},
-      {"fpdf",
-       {[](const std::vector<double>& a) { return FDistriDensity(a[0], I(a[1]), I(a[2])); },
-        1e-12}},
+      {"chi2cdf", {[](const std::vector<double>& a) { return chi2DistriIntegral(a[0], I(a[1])); }, 1e-12}},
+      {"chi2pdf", {[](const std::vector<double>& a) { return Chi2DistriDensity(a[0], I(a[1])); }, 1e-12}},
+      {"fcdf", {[](const std::vector<double>& a) { return FDistriIntegral(a[0], I(a[1]), I(a[2])); }, 1e-12}},
+      {"fpdf", {[](const std::vector<double>& a) { return FDistriDensity(a[0], I(a[1]), I(a[2])); }, 1e-12}},
   });
 }
 
@@ -110,28 +105,18 @@ TEST(DistribAccuracy, CumulativeFunctionsAndDensities) {
 TEST(DistribAccuracy, Quantiles) {
   CheckAll({
       {"tq", {[](const std::vector<double>& a) { return tDistriQuantile(a[0], I(a[1])); }, 1e-10}},
-      {"chi2q",
-       {[](const std::vector<double>& a) { return chi2DistriQuantile(a[0], I(a[1])); }, 1e-10}},
-      {"fq",
-       {[](const std::vector<double>& a) { return FDistriQuantile(a[0], I(a[1]), I(a[2])); },
-        1e-10}},
+      {"chi2q", {[](const std::vector<double>& a) { return chi2DistriQuantile(a[0], I(a[1])); }, 1e-10}},
+      {"fq", {[](const std::vector<double>& a) { return FDistriQuantile(a[0], I(a[1]), I(a[2])); }, 1e-10}},
   });
 }
 
 // Exact sizes: relative error at most 1e-12; quantiles exact.
 TEST(DistribAccuracy, MannWhitneyExact) {
   CheckAll({
-      {"upmf",
-       {[](const std::vector<double>& a) { return UDistriDensity(I(a[0]), I(a[1]), I(a[2])); },
-        1e-12}},
-      {"ucdf",
-       {[](const std::vector<double>& a) { return UDistriIntegral(I(a[0]), I(a[1]), I(a[2])); },
-        1e-12}},
+      {"upmf", {[](const std::vector<double>& a) { return UDistriDensity(I(a[0]), I(a[1]), I(a[2])); }, 1e-12}},
+      {"ucdf", {[](const std::vector<double>& a) { return UDistriIntegral(I(a[0]), I(a[1]), I(a[2])); }, 1e-12}},
       {"uq",
-       {[](const std::vector<double>& a) {
-          return static_cast<double>(UDistriQuantile(I(a[0]), I(a[1]), a[2]));
-        },
-        0}},
+       {[](const std::vector<double>& a) { return static_cast<double>(UDistriQuantile(I(a[0]), I(a[1]), a[2])); }, 0}},
   });
 }
 
@@ -161,19 +146,10 @@ TEST(DistribAccuracy, ClassicAlgorithms) {
       {"erfapprox", {[](const std::vector<double>& a) { return ErfApprox(a[0]); }, 1e-14}},
       {"ncdf", {[](const std::vector<double>& a) { return nDistriIntegral(a[0]); }, 1e-14}},
       {"nq", {[](const std::vector<double>& a) { return nDistriQuantile(a[0]); }, 1e-14}},
-      {"incbeta",
-       {[](const std::vector<double>& a) { return IncompleteBeta(a[0], a[1], a[2]); }, 1e-14}},
-      {"binom",
-       {[](const std::vector<double>& a) {
-          return static_cast<double>(BinomCoeff(I(a[0]), I(a[1])));
-        },
-        0}},
-      {"weibull",
-       {[](const std::vector<double>& a) { return WeibullDensity(a[0], a[1], a[2]); }, 1e-14}},
+      {"incbeta", {[](const std::vector<double>& a) { return IncompleteBeta(a[0], a[1], a[2]); }, 1e-14}},
+      {"binom", {[](const std::vector<double>& a) { return static_cast<double>(BinomCoeff(I(a[0]), I(a[1]))); }, 0}},
+      {"weibull", {[](const std::vector<double>& a) { return WeibullDensity(a[0], a[1], a[2]); }, 1e-14}},
       {"hypergeo",
-       {[](const std::vector<double>& a) {
-          return HyperGeoDistriDensity(a[0], I(a[1]), I(a[2]), I(a[3]));
-        },
-        1e-13}},
+       {[](const std::vector<double>& a) { return HyperGeoDistriDensity(a[0], I(a[1]), I(a[2]), I(a[3])); }, 1e-13}},
   });
 }

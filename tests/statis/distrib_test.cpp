@@ -79,9 +79,9 @@ TEST(ClassicFunctions, BinomialCoefficients) {
 TEST(ClassicFunctions, HyperGeometric) {
   EXPECT_NEAR(HyperGeoDistriDensity(0.5, 10, 3, 0), 1.0 / 12, 1e-9);
   EXPECT_NEAR(HyperGeoDistriDensity(0.5, 10, 3, 1), 5.0 / 12, 1e-9);
-  EXPECT_EQ(HyperGeoDistriDensity(0.5, 10, 3, 6), 0);   // more than the 5 successes
+  EXPECT_EQ(HyperGeoDistriDensity(0.5, 10, 3, 6), 0);  // more than the 5 successes
   EXPECT_EQ(HyperGeoDistriDensity(0.5, 10, 3, -1), 0);
-  EXPECT_EQ(HyperGeoDistriDensity(0.5, 10, 8, 2), 0);   // below nsample - failures
+  EXPECT_EQ(HyperGeoDistriDensity(0.5, 10, 8, 2), 0);  // below nsample - failures
   // 0.25 * 10 = 2.5 rounds to 2 successes (halves to even).
   EXPECT_EQ(HyperGeoDistriDensity(0.25, 10, 3, 3), 0);
   EXPECT_NEAR(HyperGeoDistriDensity(0.25, 10, 3, 2), 8.0 / 120, 1e-9);
@@ -92,8 +92,7 @@ TEST(ClassicFunctions, HyperGeometricErrorsInOrder) {
   ExpectStatisError([] { HyperGeoDistriDensity(1.5, 0, 5, 0); }, prob);
   ExpectStatisError([] { HyperGeoDistriDensity(-0.1, 10, 3, 0); }, prob);
   ExpectStatisError([] { HyperGeoDistriDensity(kNaN, 10, 3, 0); }, prob);
-  ExpectStatisError([] { HyperGeoDistriDensity(0.5, 0, 5, 0); },
-                    "HyperGeoDistriDensity: npop must be greater than 0");
+  ExpectStatisError([] { HyperGeoDistriDensity(0.5, 0, 5, 0); }, "HyperGeoDistriDensity: npop must be greater than 0");
   ExpectStatisError([] { HyperGeoDistriDensity(0.5, 10, 11, 0); },
                     "HyperGeoDistriDensity: nsample must not be greater than npop");
   ExpectStatisError([] { HyperGeoDistriDensity(0.5, 10, 0, 0); },
@@ -124,9 +123,14 @@ TEST(ClassicFunctions, ConfidenceIntervalAndFishQ) {
 TEST(ClassicFunctions, WeibullDensity) {
   EXPECT_NEAR(WeibullDensity(1, 1, 1), std::exp(-1.0), 1e-15);  // exponential
   EXPECT_NEAR(WeibullDensity(2, 2, 1), 4 * std::exp(-4.0), 1e-15);
-  for (auto [x, beta, eta] : {std::tuple{0.0, 2.0, 1.0}, {-1.0, 2.0, 1.0}, {1.0, 2.0, 0.0},
-                              {1.0, 2.0, -1.0}, {1.0, 0.0, 1.0}, {1.0, -2.0, 1.0},
-                              {kInf, 2.0, 1.0}, {1.0, 2.0, kInf}})
+  for (auto [x, beta, eta] : {std::tuple{0.0, 2.0, 1.0},
+                              {-1.0, 2.0, 1.0},
+                              {1.0, 2.0, 0.0},
+                              {1.0, 2.0, -1.0},
+                              {1.0, 0.0, 1.0},
+                              {1.0, -2.0, 1.0},
+                              {kInf, 2.0, 1.0},
+                              {1.0, 2.0, kInf}})
     EXPECT_EQ(WeibullDensity(x, beta, eta), 0) << x << " " << beta << " " << eta;
   EXPECT_TRUE(std::isnan(WeibullDensity(kNaN, 2, 1)));
 }
@@ -219,9 +223,7 @@ TEST(Distributions, ClosedForms) {
     EXPECT_TRUE(zel_test::RelNear(tDistriIntegral(t, 1), std::atan2(1.0, -t) / pi, 1e-14)) << t;
     EXPECT_TRUE(zel_test::RelNear(tDistriDensity(t, 1), 1 / (pi * (1 + t * t)), 1e-14)) << t;
     const double s = std::sqrt(2 + t * t);
-    EXPECT_TRUE(zel_test::RelNear(tDistriIntegral(t, 2), t < 0 ? 1 / (s * (s - t)) : 0.5 + t / (2 * s),
-                                  1e-14))
-        << t;
+    EXPECT_TRUE(zel_test::RelNear(tDistriIntegral(t, 2), t < 0 ? 1 / (s * (s - t)) : 0.5 + t / (2 * s), 1e-14)) << t;
   }
   EXPECT_TRUE(zel_test::RelNear(tDistriQuantile(0.975, 1), std::tan(pi * 0.475), 1e-14));
   EXPECT_TRUE(zel_test::RelNear(tDistriQuantile(1e-12, 1), -1 / std::tan(pi * 1e-12), 1e-14));

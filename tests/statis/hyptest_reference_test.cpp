@@ -17,10 +17,10 @@
 namespace {
 
 using namespace Zel_statis;
-using Zel_vector::TIntVector;
-using Zel_vector::TVector;
 using zel_test::RefRow;
 using zel_test::RelNear;
+using Zel_vector::TIntVector;
+using Zel_vector::TVector;
 
 // The records of a reference file by kind, and its samples by name.
 struct TRefData {
@@ -70,8 +70,8 @@ TEST(HypTestReference, TwoSampleTTestMatchesR) {
     LoadSample(b, r.Fields[2]);
     double m1, m2, v1, v2, t, df, se;
     int32_t n;
-    const double p = Perform2SampleTTest(a, b, static_cast<TtTestVersion>(r.Num(3)), r.Num(4) != 0, m1, m2, v1, v2,
-                                         t, df, se, n);
+    const double p =
+        Perform2SampleTTest(a, b, static_cast<TtTestVersion>(r.Num(3)), r.Num(4) != 0, m1, m2, v1, v2, t, df, se, n);
     EXPECT_TRUE(RelNear(t, r.Num(5), 1e-12)) << r.Line;
     EXPECT_TRUE(RelNear(df, r.Num(6), 1e-12)) << r.Line;
     EXPECT_TRUE(RelNear(p, r.Num(7), 1e-12)) << r.Line;
@@ -214,7 +214,8 @@ TEST(HypTestReference, WilcoxonTableIsTheExactDistribution) {
   ASSERT_EQ(rows.size(), 93u);
   for (const RefRow& r : rows) {
     const int32_t n = static_cast<int32_t>(r.Num(1));
-    for (int32_t l = 0; l < 5; ++l) EXPECT_EQ(WilcoxonSRCriticalValue(n, l), r.Num(2 + static_cast<size_t>(l))) << r.Line;
+    for (int32_t l = 0; l < 5; ++l)
+      EXPECT_EQ(WilcoxonSRCriticalValue(n, l), r.Num(2 + static_cast<size_t>(l))) << r.Line;
   }
 }
 

@@ -25,9 +25,9 @@ namespace {
 
 using namespace Zel_statis;
 using statis_test::ExpectStatisError;
+using zel_test::RelNear;
 using Zel_vector::TIntVector;
 using Zel_vector::TVector;
-using zel_test::RelNear;
 
 void Fill(TVector& v, std::initializer_list<double> xs) {
   v.SetVecSize(static_cast<int32_t>(xs.size()));
@@ -66,13 +66,13 @@ TEST(DeanDixon, RatiosOfEverySizeBand) {
     return v;
   };
   const Case cases[] = {
-      {{1, 2, 3, 4, 100}, 96.0 / 99, 5},                // n = 5: (100 - 4)/(100 - 1)
+      {{1, 2, 3, 4, 100}, 96.0 / 99, 5},                      // n = 5: (100 - 4)/(100 - 1)
       {{10, 10.2, 10.1, 2, 10.3, 9.9, 10.05}, 7.9 / 8.3, 4},  // low suspect: (9.9 - 2)/(10.3 - 2)
-      {range(8, 20, 3), 12.0 / 18, 4},                  // n = 9: (20 - 8)/(20 - 2)
-      {range(11, 30, 0), 20.0 / 28, 1},                 // n = 12: (30 - 10)/(30 - 2)
-      {range(14, 40, 6), 27.0 / 37, 7},                 // n = 15: (40 - 13)/(40 - 3)
-      {range(14, 15.5, 6), 2.5 / 12.5, 0},              // no outlier: (15.5 - 13)/(15.5 - 3) < 0.524
-      {std::vector<double>(10, 4.5), 0, 0},             // constant: both ratios 0
+      {range(8, 20, 3), 12.0 / 18, 4},                        // n = 9: (20 - 8)/(20 - 2)
+      {range(11, 30, 0), 20.0 / 28, 1},                       // n = 12: (30 - 10)/(30 - 2)
+      {range(14, 40, 6), 27.0 / 37, 7},                       // n = 15: (40 - 13)/(40 - 3)
+      {range(14, 15.5, 6), 2.5 / 12.5, 0},                    // no outlier: (15.5 - 13)/(15.5 - 3) < 0.524
+      {std::vector<double>(10, 4.5), 0, 0},                   // constant: both ratios 0
   };
   for (const Case& c : cases) {
     TVector v;
@@ -176,7 +176,8 @@ TEST(KSPValue, AllocationFailureIsTheModulesError) {
 
 TEST(KSQuantile, MeetsTheLevel) {
   // The exact 5% point for n = 10 is 0.40925 (two-sided KS tables).
-  for (auto [n, level, alpha] : {std::tuple{10, Dot05, 0.05}, std::tuple{30, Dot01, 0.01}, std::tuple{500, Dot20, 0.2}}) {
+  for (auto [n, level, alpha] :
+       {std::tuple{10, Dot05, 0.05}, std::tuple{30, Dot01, 0.01}, std::tuple{500, Dot20, 0.2}}) {
     const double b = KSQuantile(n, level);
     EXPECT_LE(std::fabs(KSPValue(n, b) - alpha), 1e-4) << n;
   }
@@ -208,11 +209,11 @@ TEST(WilcoxonSR, QuantileDomainAndTableRows) {
   EXPECT_EQ(WilcoxonSRQuantile(20, 0.0004, true), -1);
   EXPECT_EQ(WilcoxonSRQuantile(20, 0.21, true), -1);
   EXPECT_EQ(WilcoxonSRQuantile(20, std::nan(""), true), -1);
-  EXPECT_EQ(WilcoxonSRQuantile(20, 0.05, true), 52);   // table 52
-  EXPECT_EQ(WilcoxonSRQuantile(20, 0.025, false), 52);  // one-sided at half the level
-  EXPECT_EQ(WilcoxonSRQuantile(8, 0.05, true), 3);      // parabola through 5, 3, 1 exactly
+  EXPECT_EQ(WilcoxonSRQuantile(20, 0.05, true), 52);                               // table 52
+  EXPECT_EQ(WilcoxonSRQuantile(20, 0.025, false), 52);                             // one-sided at half the level
+  EXPECT_EQ(WilcoxonSRQuantile(8, 0.05, true), 3);                                 // parabola through 5, 3, 1 exactly
   EXPECT_NEAR(static_cast<double>(WilcoxonSRQuantile(100, 0.01, true)), 1779, 1);  // up to the fit
-  EXPECT_EQ(WilcoxonSRQuantile(8, 0.0005, true), 0);    // extrapolated below 0: raised to 0
+  EXPECT_EQ(WilcoxonSRQuantile(8, 0.0005, true), 0);                               // extrapolated below 0: raised to 0
   EXPECT_EQ(WilcoxonSRCriticalValue(7, 0), -1);
   EXPECT_EQ(WilcoxonSRCriticalValue(8, 5), -1);
 }
@@ -292,7 +293,8 @@ TEST(PercentileOfArray, PositionsRoundHalfToEvenAndStayInTheSegment) {
   const struct {
     double pct;
     double value;
-  } cases[] = {{0, 1}, {10, 1}, {30, 3}, {50, 3}, {70, 5}, {99, 5}, {100, 5}};  // k: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, 3.5 -> 4, 5 -> 4
+  } cases[] = {{0, 1},  {10, 1}, {30, 3}, {50, 3},
+               {70, 5}, {99, 5}, {100, 5}};  // k: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, 3.5 -> 4, 5 -> 4
   for (const auto& c : cases) {
     Zel_zelbase::TDoubleArray a{5, 1, 4, 2, 3};
     double v = 0;
@@ -373,11 +375,10 @@ TEST(EstimateProbDensity, ClampsSortsAndReportsProgress) {
   int32_t ixMin = 0, ixMax = 0;
   std::vector<std::pair<double, double>> calls;
   bool nullSender = true;
-  EstimateProbDensity(data, dens, 0, 6, 1, 1.5, 4, ixMin, ixMax,
-                      [&](Zel_platform::TObject* s, double pos, double pct) {
-                        nullSender = nullSender && s == nullptr;
-                        calls.emplace_back(pos, pct);
-                      });
+  EstimateProbDensity(data, dens, 0, 6, 1, 1.5, 4, ixMin, ixMax, [&](Zel_platform::TObject* s, double pos, double pct) {
+    nullSender = nullSender && s == nullptr;
+    calls.emplace_back(pos, pct);
+  });
   EXPECT_EQ(dens.NrOfElem(), 11);  // NumSteps 4 -> 10
   for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(data(i), i);
   ASSERT_EQ(calls.size(), 16u);  // 5 values and 11 grid points
@@ -405,9 +406,7 @@ TEST(EstimateProbDensity, WidthsFromNonPositiveRadiusOrScale) {
     return 0.5 * (std::exp(-0.5 * t * t / (g * g)) + std::exp(-0.5 * (t - 1) * (t - 1) / (g * g))) /
            (g * std::sqrt(2 * 3.14159265358979323846));
   };
-  const struct {
-    double scale, radius, g;
-  } cases[] = {{2, -0.5, 1}, {2, 0, 2}, {-3, 0, 1}, {0, -0.25, 0.25}};
+  const struct { double scale, radius, g; } cases[] = {{2, -0.5, 1}, {2, 0, 2}, {-3, 0, 1}, {0, -0.25, 0.25}};
   for (const auto& c : cases) {
     Fill(data, {1, 0});
     EstimateProbDensity(data, dens, -1, 2, c.scale, c.radius, 10, ixMin, ixMax);

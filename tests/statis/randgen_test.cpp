@@ -97,7 +97,8 @@ TEST(TRandGenTable, CellEdgesAndTheCellOfAValue) {
   const struct {
     double x;
     int32_t cell;
-  } cells[] = {{-0.1, 0}, {0, 1}, {0.999, 1}, {1, 2}, {9.99, 10}, {10, 11}, {10.5, 11}, {kNaN, 0}, {-kInf, 0}, {kInf, 11}};
+  } cells[] = {{-0.1, 0}, {0, 1},     {0.999, 1}, {1, 2},     {9.99, 10},
+               {10, 11},  {10.5, 11}, {kNaN, 0},  {-kInf, 0}, {kInf, 11}};
   for (const auto& c : cells) EXPECT_EQ(g.IndexOfLambda(c.x), c.cell) << c.x;
 
   // Borders 0..0.1 in 50 cells: (x - 0) 50 / 0.1 rounds up to 50 for the
@@ -158,7 +159,8 @@ TEST(TRandGenShapes, DensitiesAtTheLeftCellEdges) {
     double expected;
   };
   auto check = [&](std::initializer_list<TCase> cases) {
-    for (const auto& c : cases) EXPECT_TRUE(zel_test::RelNear(g.Probability(c.cell), c.expected, 1e-12)) << c.name << " " << c.cell;
+    for (const auto& c : cases)
+      EXPECT_TRUE(zel_test::RelNear(g.Probability(c.cell), c.expected, 1e-12)) << c.name << " " << c.cell;
   };
   g.SetLowBorder(-3);  // edges -3, -2.4, ..., 2.4
   g.SetHighBorder(3);
@@ -168,14 +170,20 @@ TEST(TRandGenShapes, DensitiesAtTheLeftCellEdges) {
   g.SetLowBorder(-2);  // edges -2, -1, ..., 7
   g.SetHighBorder(8);
   g.Chi2Distri(4);
-  check({{"chi2", 1, 0}, {"chi2", 2, 0}, {"chi2", 3, 0}, {"chi2", 4, 0.15163266492815836}, {"chi2", 10, 0.052845420989057375}});
+  check({{"chi2", 1, 0},
+         {"chi2", 2, 0},
+         {"chi2", 3, 0},
+         {"chi2", 4, 0.15163266492815836},
+         {"chi2", 10, 0.052845420989057375}});
 
   g.SetLowBorder(0);  // edges 0, 0.5, ..., 4.5
   g.SetHighBorder(5);
   g.FDistri(3, 7);
   check({{"F", 1, 0}, {"F", 2, 0.6123581302772119}, {"F", 5, 0.1463569502018979}, {"F", 10, 0.022513969134401676}});
   g.WeibullDistri(2, 1.5);
-  check({{"Weibull", 1, 0}, {"Weibull", 2, 0.3977063630286088}, {"Weibull", 5, 0.3004681162774509},
+  check({{"Weibull", 1, 0},
+         {"Weibull", 2, 0.3977063630286088},
+         {"Weibull", 5, 0.3004681162774509},
          {"Weibull", 10, 0.0004936392163467182}});
   g.UniformDistri();
   EXPECT_EQ(Weights(g), std::vector<double>(10, 1.0));
@@ -390,24 +398,28 @@ TEST_P(TRandGenKs, DrawsFollowThePiecewiseLinearDensity) {
   EXPECT_LT(d, ref.dcrit) << "KS statistic of " << ref.draws << " draws";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, TRandGenKs,
-    ::testing::Values(TKsCase{"normal", [](TRandGen& g) {
-                                g.NormalDistri(0, 1);
-                                g.Standardize();
-                              }, 1001},
-                      TKsCase{"chi2", [](TRandGen& g) {
-                                g.Chi2Distri(3);
-                                g.Standardize();
-                              }, 1002},
-                      TKsCase{"hand",
-                              [](TRandGen& g) {
-                                const double w[] = {0.2, 1, 0.5, 0, 0, 0.8, 0.3, 1, 1, 0.1, 0.6, 0.9};
-                                for (int32_t i = 1; i <= 12; ++i) g.SetProbability(i, w[i - 1]);
-                              },
-                              1003},
-                      TKsCase{"uniform", [](TRandGen& g) { g.UniformDistri(); }, 1004}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tables, TRandGenKs,
+                         ::testing::Values(TKsCase{"normal",
+                                                   [](TRandGen& g) {
+                                                     g.NormalDistri(0, 1);
+                                                     g.Standardize();
+                                                   },
+                                                   1001},
+                                           TKsCase{"chi2",
+                                                   [](TRandGen& g) {
+                                                     g.Chi2Distri(3);
+                                                     g.Standardize();
+                                                   },
+                                                   1002},
+                                           TKsCase{"hand",
+                                                   [](TRandGen& g) {
+                                                     const double w[] = {0.2, 1, 0.5, 0,   0,   0.8,
+                                                                         0.3, 1, 1,   0.1, 0.6, 0.9};
+                                                     for (int32_t i = 1; i <= 12; ++i) g.SetProbability(i, w[i - 1]);
+                                                   },
+                                                   1003},
+                                           TKsCase{"uniform", [](TRandGen& g) { g.UniformDistri(); }, 1004}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- memory ---------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
-#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +23,7 @@ namespace zel_test {
   if (rel <= tol) return ::testing::AssertionSuccess();
   std::ostringstream os;
   os.precision(17);
-  os << "actual " << actual << ", expected " << expected << ", relative error " << rel
-     << " > " << tol;
+  os << "actual " << actual << ", expected " << expected << ", relative error " << rel << " > " << tol;
   return ::testing::AssertionFailure() << os.str();
 }
 
@@ -42,8 +40,8 @@ int64_t Ordered(double x) {
   if (std::isnan(actual) || std::isnan(expected))
     return ::testing::AssertionFailure() << "NaN: actual " << actual << ", expected " << expected;
   const int64_t a = Ordered(actual), e = Ordered(expected);
-  const uint64_t d = a > e ? static_cast<uint64_t>(a) - static_cast<uint64_t>(e)
-                           : static_cast<uint64_t>(e) - static_cast<uint64_t>(a);
+  const uint64_t d =
+      a > e ? static_cast<uint64_t>(a) - static_cast<uint64_t>(e) : static_cast<uint64_t>(e) - static_cast<uint64_t>(a);
   if (d <= static_cast<uint64_t>(MaxUlps)) return ::testing::AssertionSuccess();
   std::ostringstream os;
   os.precision(17);

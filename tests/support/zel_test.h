@@ -105,14 +105,14 @@ std::string MessageOf(F&& f) {
 
 /// Skips (or fails, under ZEL_REQUIRE_COMMA_LOCALE=1) when the comma locale
 /// is not installed.
-#define ZEL_REQUIRE_COMMA_LOCALE(guard)                                        \
-  do {                                                                         \
-    if (!(guard).Active()) {                                                   \
-      if (::zel_test::CommaLocale::Require(guard)) {                           \
-        FAIL() << "no locale with a decimal comma is installed";               \
-      }                                                                        \
-      GTEST_SKIP() << "no locale with a decimal comma is installed";           \
-    }                                                                          \
+#define ZEL_REQUIRE_COMMA_LOCALE(guard)                              \
+  do {                                                               \
+    if (!(guard).Active()) {                                         \
+      if (::zel_test::CommaLocale::Require(guard)) {                 \
+        FAIL() << "no locale with a decimal comma is installed";     \
+      }                                                              \
+      GTEST_SKIP() << "no locale with a decimal comma is installed"; \
+    }                                                                \
   } while (0)
 
 namespace zel_test {

@@ -21,7 +21,7 @@ using namespace zel;
 namespace {
 
 struct NistSet {
-  std::vector<double> data;  // first column of the data lines
+  std::vector<double> data;    // first column of the data lines
   std::vector<double> second;  // second column, when there is one
   double mean = 0, sd = 0;
 };
@@ -75,9 +75,9 @@ TEST(NistUnivariate, MeanAndStandardDeviation) {
     const char* name;
     double meanTol, sdTol;
   } cases[] = {
-      {"Lew", 1e-15, 1e-15},      {"Lottery", 1e-15, 1e-15},  {"Mavro", 1e-15, 1e-13},
-      {"Michelso", 1e-15, 1e-13}, {"NumAcc1", 1e-15, 1e-15},  {"NumAcc2", 1e-15, 1e-15},
-      {"NumAcc3", 1e-15, 1e-9},   {"NumAcc4", 1e-15, 1e-7},   {"PiDigits", 1e-14, 1e-15},
+      {"Lew", 1e-15, 1e-15},      {"Lottery", 1e-15, 1e-15}, {"Mavro", 1e-15, 1e-13},
+      {"Michelso", 1e-15, 1e-13}, {"NumAcc1", 1e-15, 1e-15}, {"NumAcc2", 1e-15, 1e-15},
+      {"NumAcc3", 1e-15, 1e-9},   {"NumAcc4", 1e-15, 1e-7},  {"PiDigits", 1e-14, 1e-15},
   };
   std::printf("%-10s %6s %12s %12s\n", "set", "n", "mean digits", "sd digits");
   for (const auto& c : cases) {

@@ -50,15 +50,25 @@ struct IntVec : ::testing::Test, zel_test::EventLog {
 
 // Operations TIntVector does not have.
 template <class V>
-concept HasSetVecLeng = requires(V& v) { v.SetVecLeng(1.0); };
+concept HasSetVecLeng = requires(V& v) {
+  v.SetVecLeng(1.0);
+};
 template <class V>
-concept HasFillRandom = requires(V& v) { v.FillRandomUniform(0, 1); };
+concept HasFillRandom = requires(V& v) {
+  v.FillRandomUniform(0, 1);
+};
 template <class V>
-concept HasStandardize = requires(V& v, double a, double b) { v.Standardize(a, b); };
+concept HasStandardize = requires(V& v, double a, double b) {
+  v.Standardize(a, b);
+};
 template <class V>
-concept HasIntegrate = requires(V& v) { v.Integrate(1, 2, imSimpson); };
+concept HasIntegrate = requires(V& v) {
+  v.Integrate(1, 2, imSimpson);
+};
 template <class V>
-concept HasAutoDetect = requires(V& v) { v.LoadFromFile("x", true, true); };
+concept HasAutoDetect = requires(V& v) {
+  v.LoadFromFile("x", true, true);
+};
 static_assert(HasSetVecLeng<TVector> && !HasSetVecLeng<TIntVector>);
 static_assert(HasFillRandom<TVector> && !HasFillRandom<TIntVector>);
 static_assert(HasStandardize<TVector> && !HasStandardize<TIntVector>);
@@ -164,7 +174,8 @@ TEST_F(IntVec, HistogramRaisesOnAnInvalidNumberOfBins) {
   histo.Fill(5);
   int32_t under = -1, over = -1, maxCnt = -1;
   for (auto bins : {std::vector<int32_t>{0, 1000, 1}, std::vector<int32_t>{kMin, kMax, 1}}) {
-    ZEL_EXPECT_THROW_MSG(v.Histogram(0, 0, bins[0], bins[1], bins[2], histo, under, over, maxCnt), EZELVectorError, "Component \"V1.Histogram\": invalid number of bins");
+    ZEL_EXPECT_THROW_MSG(v.Histogram(0, 0, bins[0], bins[1], bins[2], histo, under, over, maxCnt), EZELVectorError,
+                         "Component \"V1.Histogram\": invalid number of bins");
   }
   EXPECT_EQ(ValuesOf(histo), (std::vector<int32_t>{5, 5}));
   EXPECT_EQ(under, -1);

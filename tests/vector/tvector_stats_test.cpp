@@ -136,14 +136,14 @@ TEST_F(Stats, PercentileInterpolatesAtPositionNMinusOneTimesP) {
     std::vector<double> x;
     double prob, expected;
   } cases[] = {
-      {{5, 1, 4, 2, 3}, 25, 2},      // h = 4 * 0.25 = 1: x(2)
-      {{20, 10}, 10, 11},            // h = 0.1: 10 + 10 * 0.1
-      {{3, 1, 2}, -5, 1},            // clamped to 0: the minimum
-      {{3, 1, 2}, 100, 3},           // the maximum
-      {{3, 1, 2}, 250, 3},           // clamped to 100
-      {{1, 2, 3, 4}, 50, 2.5},       // h = 1.5
-      {{7}, 33, 7},                  // n = 1
-      {{1, 2, kNaN, 4}, 50, 3},      // a NaN sorts last: 1, 2, 4, NaN; h = 1.5
+      {{5, 1, 4, 2, 3}, 25, 2},            // h = 4 * 0.25 = 1: x(2)
+      {{20, 10}, 10, 11},                  // h = 0.1: 10 + 10 * 0.1
+      {{3, 1, 2}, -5, 1},                  // clamped to 0: the minimum
+      {{3, 1, 2}, 100, 3},                 // the maximum
+      {{3, 1, 2}, 250, 3},                 // clamped to 100
+      {{1, 2, 3, 4}, 50, 2.5},             // h = 1.5
+      {{7}, 33, 7},                        // n = 1
+      {{1, 2, kNaN, 4}, 50, 3},            // a NaN sorts last: 1, 2, 4, NaN; h = 1.5
       {{1, 9e307, 1.7e308}, 75, 1.3e308},  // no overflow in the interpolation
   };
   for (const auto& c : cases) {
@@ -170,10 +170,10 @@ TEST_F(Stats, QuartilesUsePositionNPlusOneTimesP) {
     std::vector<double> x;
     double q1, q2, q3;
   } cases[] = {
-      {{7, 1, 6, 2, 5, 3, 4}, 2, 4, 6},     // positions 2, 4, 6
-      {{4, 3, 2, 1}, 1.25, 2.5, 3.75},      // positions 1.25, 2.5, 3.75
-      {{20, 10}, 10, 15, 20},               // positions 0.75 (k = 0), 1.5, 2.25 (k >= n)
-      {{42}, 42, 42, 42},                   // n = 1
+      {{7, 1, 6, 2, 5, 3, 4}, 2, 4, 6},       // positions 2, 4, 6
+      {{4, 3, 2, 1}, 1.25, 2.5, 3.75},        // positions 1.25, 2.5, 3.75
+      {{20, 10}, 10, 15, 20},                 // positions 0.75 (k = 0), 1.5, 2.25 (k >= n)
+      {{42}, 42, 42, 42},                     // n = 1
       {{1, 2, 3, 4, 5, 6}, 1.75, 3.5, 5.25},  // positions 1.75, 3.5, 5.25
   };
   for (const auto& c : cases) {
@@ -322,10 +322,12 @@ TEST_F(Stats, GeometricAndHarmonicMeans) {
   EXPECT_EQ(v.GeometricMean(0, 0), 0);
   EXPECT_DOUBLE_EQ(v.GeometricMean(3, 3), 9);
   Load({-1, 4});
-  ZEL_EXPECT_THROW_MSG(v.GeometricMean(0, 0), EZELVectorError, "Component \"V1\": negative argument passed to GeometricMean");
+  ZEL_EXPECT_THROW_MSG(v.GeometricMean(0, 0), EZELVectorError,
+                       "Component \"V1\": negative argument passed to GeometricMean");
   EXPECT_DOUBLE_EQ(v.GeometricMean(2, 2), 4);
   Load({1, 0});
-  ZEL_EXPECT_THROW_MSG(v.HarmonicMean(0, 0), EZELVectorError, "Component \"V1\": negative or zero argument passed to HarmonicMean");
+  ZEL_EXPECT_THROW_MSG(v.HarmonicMean(0, 0), EZELVectorError,
+                       "Component \"V1\": negative or zero argument passed to HarmonicMean");
 }
 
 TEST_F(Stats, MinMaxReportsFirstOccurrencesFromItsStartValues) {
@@ -359,8 +361,8 @@ TEST_F(Stats, SortElemsIsACombSortReportingEachExchange) {
   Load({5, 4, 3, 2, 1});
   v.SortElems(true, 0, 0);
   EXPECT_EQ(ValuesOf(v), (std::vector<double>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(exchanges, (std::vector<std::vector<int32_t>>{
-                           {0, 1, 4, 0, 0}, {0, 2, 5, 0, 0}, {0, 1, 2, 0, 0}, {0, 4, 5, 0, 0}}));
+  EXPECT_EQ(exchanges,
+            (std::vector<std::vector<int32_t>>{{0, 1, 4, 0, 0}, {0, 2, 5, 0, 0}, {0, 1, 2, 0, 0}, {0, 4, 5, 0, 0}}));
 
   Load({1, 5, 5, 2, 9});
   v.SortElems(false, 4, 2);  // range 2..4, descending
@@ -460,7 +462,7 @@ TEST_F(Stats, MirrorAndShuffle) {
 
 TEST_F(Stats, Searching) {
   Load({3, 7, 7, 1});
-  EXPECT_EQ(v.Find(0, 0, 5), 1);    // |3 - 5| = |7 - 5|: the first wins
+  EXPECT_EQ(v.Find(0, 0, 5), 1);  // |3 - 5| = |7 - 5|: the first wins
   EXPECT_EQ(v.Find(0, 0, 6.5), 2);
   EXPECT_EQ(v.Find(3, 4, 100), 3);
   EXPECT_EQ(v.Find(0, 0, std::numeric_limits<double>::infinity()), 0);  // no finite distance
@@ -490,7 +492,8 @@ TEST_F(Stats, ProductsAndDistances) {
   Set(longer, {1, 1, 1, 1});
   EXPECT_EQ(v.Correlate(&longer, 1), 6);  // sizes are not compared
   ZEL_EXPECT_THROW_MSG(v.DotProduct(&longer), EZELVectorError, "Component \"V1\": vectors have different dimensions");
-  ZEL_EXPECT_THROW_MSG(v.EuclideanDistance(longer), EZELVectorError, "EuclideanDistance: dimensions of vectors do not match");
+  ZEL_EXPECT_THROW_MSG(v.EuclideanDistance(longer), EZELVectorError,
+                       "EuclideanDistance: dimensions of vectors do not match");
 
   TVector a, b;
   Set(a, {0, 0});
@@ -511,10 +514,10 @@ TEST_F(Stats, PearsonCorrelation) {
   };
   EXPECT_DOUBLE_EQ(r({1, 2, 3}, {2, 4, 6}), 1);
   EXPECT_DOUBLE_EQ(r({1, 2, 3}, {3, 2, 1}), -1);
-  EXPECT_EQ(r({1, 2, 3}, {5, 5, 5}), 0);       // constant
-  EXPECT_EQ(r({1, 2, 3}, {1, 2}), 0);          // different sizes, no error
-  EXPECT_EQ(r({0, 0, 0}, {1, 2, 3}), 0);       // all zeros
-  EXPECT_EQ(r({4}, {2}), 0);                   // n = 1
+  EXPECT_EQ(r({1, 2, 3}, {5, 5, 5}), 0);  // constant
+  EXPECT_EQ(r({1, 2, 3}, {1, 2}), 0);     // different sizes, no error
+  EXPECT_EQ(r({0, 0, 0}, {1, 2, 3}), 0);  // all zeros
+  EXPECT_EQ(r({4}, {2}), 0);              // n = 1
   // (1, 2, 3, 4) with (1, 3, 2, 4): Sxy = 4, Sxx = Syy = 5.
   EXPECT_DOUBLE_EQ(r({1, 2, 3, 4}, {1, 3, 2, 4}), 0.8);
   // The same with an offset of 1e9 on x: no digits lost.

@@ -86,20 +86,20 @@ TEST(TVectorMemory, ResizeBeyondMemoryRaisesAndKeepsTheVector) {
   // In a child process with 1 GiB of address space, 2^31 - 1 doubles cannot
   // be allocated.
   auto child = [] {
-        rlimit lim{1L << 30, 1L << 30};
-        setrlimit(RLIMIT_AS, &lim);
-        TVector v;
-        v.SetName("V1");
-        v.Resize(2);
-        v.SetVal(2, 7);
-        try {
-          v.Resize(std::numeric_limits<int32_t>::max());
-        } catch (const EZELVectorError& e) {
-          const bool ok = std::string(e.what()) == "Component \"V1\": not enough memory" &&
-                          v.NrOfElem() == 2 && v.GetVal(2) == 7;
-          std::exit(ok ? 0 : 2);
-        }
-        std::exit(1);
+    rlimit lim{1L << 30, 1L << 30};
+    setrlimit(RLIMIT_AS, &lim);
+    TVector v;
+    v.SetName("V1");
+    v.Resize(2);
+    v.SetVal(2, 7);
+    try {
+      v.Resize(std::numeric_limits<int32_t>::max());
+    } catch (const EZELVectorError& e) {
+      const bool ok =
+          std::string(e.what()) == "Component \"V1\": not enough memory" && v.NrOfElem() == 2 && v.GetVal(2) == 7;
+      std::exit(ok ? 0 : 2);
+    }
+    std::exit(1);
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 #endif
@@ -178,8 +178,7 @@ TEST_F(VectorCore, Fingerprint) {
   // Expected strings: zlib.crc32 of each byte lane of the little-endian
   // doubles (Python's zlib module).
   TVector fresh;
-  EXPECT_EQ(fresh.CRCofData(),
-            "D202EF8DD202EF8DD202EF8DD202EF8DD202EF8DD202EF8DD202EF8DD202EF8D");
+  EXPECT_EQ(fresh.CRCofData(), "D202EF8DD202EF8DD202EF8DD202EF8DD202EF8DD202EF8DD202EF8DD202EF8D");
   Load({1.0, -2.5, 3.25e10});
   const std::string fp = v.CRCofData();
   EXPECT_EQ(fp, "FF41D912FF41D912FF41D91208238E4FEF9BA3488EF05C9BD4E652A5835E8C4D");

@@ -300,8 +300,7 @@ TYPED_TEST(Twins, ProductsAndTheirSizeRule) {
   EXPECT_EQ(v.Correlate(nullptr, 0), 0);
   V shorter;
   ZEL_EXPECT_THROW_MSG(v.Add(&shorter), EZELVectorError, "Component \"V1\": vectors have different dimensions");
-  ZEL_EXPECT_THROW_MSG(v.DotProduct(&shorter), EZELVectorError,
-                       "Component \"V1\": vectors have different dimensions");
+  ZEL_EXPECT_THROW_MSG(v.DotProduct(&shorter), EZELVectorError, "Component \"V1\": vectors have different dimensions");
   ZEL_EXPECT_THROW_MSG(v.EuclideanDistance(shorter), EZELVectorError,
                        "EuclideanDistance: dimensions of vectors do not match");
 }

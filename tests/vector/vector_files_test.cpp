@@ -271,7 +271,7 @@ TEST(VectorTextFile, StoreOnFileBoundsAndPrecision) {
       {3, 1, 2, "1 3\n1.23\n2.00\n3.50\n"},
       {0, 0, 2, "1 0\n"},
       {-5, 2, 0, "1 2\n1\n2\n"},
-      {2, 99, -7, "2 3\n2.00\n3.50\n"},  // below -2: two decimals
+      {2, 99, -7, "2 3\n2.00\n3.50\n"},             // below -2: two decimals
       {3, 3, 25, "3 3\n3.50000000000000000000\n"},  // above 20: twenty
       {1, 1, -1, "1 1\n 1.2340E+0000\n"},
       {3, 3, -2, "3 3\n 3.50000000000000000E+0000\n"},
@@ -364,14 +364,14 @@ TEST(VectorTextFile, UnreadableNumbersAndBrokenFiles) {
     bool adjust, result;
     std::vector<double> after;
   } cases[] = {
-      {"1 4\n1\nx\n3.5e0\n", true, true, {1, 9, 3.5, 9}},         // unreadable and missing: unchanged
-      {"1 2 5 6 7", false, true, {5, 6, 9, 9}},                   // line structure does not matter
-      {"", true, false, {9, 9, 9, 9}},                            // no header
-      {"1.5 3\n1\n2\n3\n", true, false, {9, 9, 9, 9}},            // header not integers
-      {"1 2147483647\n1\n2\n", true, false, {9, 9, 9, 9}},        // absurd size: refused
+      {"1 4\n1\nx\n3.5e0\n", true, true, {1, 9, 3.5, 9}},            // unreadable and missing: unchanged
+      {"1 2 5 6 7", false, true, {5, 6, 9, 9}},                      // line structure does not matter
+      {"", true, false, {9, 9, 9, 9}},                               // no header
+      {"1.5 3\n1\n2\n3\n", true, false, {9, 9, 9, 9}},               // header not integers
+      {"1 2147483647\n1\n2\n", true, false, {9, 9, 9, 9}},           // absurd size: refused
       {"2147483646 2147483647\n1\n2\n", true, false, {9, 9, 9, 9}},  // absurd padding: refused
-      {"-2147483648 2\n1\n2\n", false, true, {9, 9, 9, 9}},       // indices far below 1, then the end
-      {"3 2\n", true, true, {9, 9}},                              // reversed: Resize(2), nothing read
+      {"-2147483648 2\n1\n2\n", false, true, {9, 9, 9, 9}},          // indices far below 1, then the end
+      {"3 2\n", true, true, {9, 9}},                                 // reversed: Resize(2), nothing read
       {"1 3\n1e999\nnan\n-inf\n", false, true, {9, std::nan(""), -INFINITY, 9}},
   };
   int k = 0;

@@ -27,11 +27,11 @@ ZEL_EXPORT std::string strff(double Value, int Width, int Decimals);
 
 /// State of ParseQuotedName; start (and restart) at qsIdle.
 enum TQuotedStrState {
-  qsIdle = 0,     ///< waiting for the start of a name
-  qsInQuote = 1,  ///< inside the quotes
-  qsEscape = 2,   ///< after a backslash inside the quotes
-  qsComplete = 3, ///< the name is complete
-  qsBare = 4      ///< inside a name written without quotes
+  qsIdle = 0,      ///< waiting for the start of a name
+  qsInQuote = 1,   ///< inside the quotes
+  qsEscape = 2,    ///< after a backslash inside the quotes
+  qsComplete = 3,  ///< the name is complete
+  qsBare = 4       ///< inside a name written without quotes
 };
 
 /// Longest name ParseQuotedName collects; further characters are dropped.
@@ -46,8 +46,7 @@ inline constexpr size_t MaxQuotedNameLength = 4096;
 /// the name is complete (State is then qsComplete and further characters
 /// are ignored until State is reset). When the input ends in state qsBare,
 /// the bare name collected so far is complete as it stands.
-ZEL_EXPORT bool ParseQuotedName(char InChar, char QuoteChar, std::string& Name,
-                                TQuotedStrState& State);
+ZEL_EXPORT bool ParseQuotedName(char InChar, char QuoteChar, std::string& Name, TQuotedStrState& State);
 
 /// Name enclosed in QuoteChar with QuoteChar and backslash escaped by a
 /// backslash: the form ParseQuotedName reads.

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "zelnumkit/export.h"
 #include "zelnumkit/base/errors.h"
+#include "zelnumkit/export.h"
 #include "zelnumkit/platform/object.h"
 #include "zelnumkit/platform/types.h"
 
@@ -64,10 +64,10 @@ enum TOrientation {
 
 /// Notations of angles.
 enum TDegreeFormat {
-  dfDecDeg = 0,       ///< decimal degrees with the degree sign
-  dfDegMin = 1,       ///< whole degrees and decimal minutes
-  dfDegMinSec = 2,    ///< whole degrees, whole minutes and decimal seconds
-  dfDecDegPlain = 3   ///< decimal degrees as a plain number
+  dfDecDeg = 0,      ///< decimal degrees with the degree sign
+  dfDegMin = 1,      ///< whole degrees and decimal minutes
+  dfDegMinSec = 2,   ///< whole degrees, whole minutes and decimal seconds
+  dfDecDegPlain = 3  ///< decimal degrees as a plain number
 };
 
 /// Element kinds of the untyped sort and insert functions.
@@ -104,8 +104,8 @@ enum TLanguage {
 
 /// Fired after each exchange of a sort: Kind 0 = two elements (span 0, 0),
 /// 1 = two columns, 2 = two rows (span = the part moved).
-using TSortExchgEvent = std::function<void(TObject* Sender, uint8_t Kind, int32_t Index1,
-                                           int32_t Index2, int32_t SpanLow, int32_t SpanHigh)>;
+using TSortExchgEvent = std::function<void(TObject* Sender, uint8_t Kind, int32_t Index1, int32_t Index2,
+                                           int32_t SpanLow, int32_t SpanHigh)>;
 /// Progress in percent.
 using TOnPercentDoneEvent = std::function<void(TObject* Sender, int32_t Percent)>;
 /// Asks the handler whether to stop; it sets Abort to true to stop.

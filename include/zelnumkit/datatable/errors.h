@@ -12,7 +12,7 @@ namespace Zel_datatable {
 /// text that begins with a colon, except the two row-transform messages,
 /// which stand alone.
 class ZEL_EXPORT EZELDataTableError : public Zel_zelbase::EZELError {
- public:
+public:
   using Zel_zelbase::EZELError::EZELError;
   ~EZELDataTableError() override;
 };

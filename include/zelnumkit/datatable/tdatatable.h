@@ -77,7 +77,7 @@ enum TDTImportCode : int32_t {
 /// (every exchange of a sort), OnPercentDone (PercDone). Handlers run
 /// synchronously; a table is used by one thread at a time.
 class ZEL_EXPORT TDataTable : public TComponent {
- public:
+public:
   /// A 1 x 1 table: value 0, state 0, names C-1 and R-1, attributes 0,
   /// stInterval, no identifiers, empty comment; it owns its matrix. Raises
   /// EZELDataTableError ": failed to initialize (out of memory)".
@@ -705,7 +705,7 @@ class ZEL_EXPORT TDataTable : public TComponent {
   /// An exchange of a sort.
   TSortExchgEvent OnSortExchange;
 
- private:
+private:
   friend struct Zel_internal::DataTableAccess;
 
   std::string NamePrefix() const;

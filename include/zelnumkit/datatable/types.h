@@ -41,7 +41,7 @@ template <size_t N>
 class TShortString {
   static_assert(N > 0 && N < 256, "the length is kept in one byte");
 
- public:
+public:
   /// Most characters the string holds.
   static constexpr size_t Capacity = N;
 
@@ -86,7 +86,7 @@ class TShortString {
   }
   friend std::ostream& operator<<(std::ostream& Os, const TShortString& S) { return Os << S.view(); }
 
- private:
+private:
   void Assign(std::string_view Text) noexcept {
     FLen = static_cast<uint8_t>(Text.size() < N ? Text.size() : N);
     if (FLen > 0) std::memmove(FData, Text.data(), FLen);

@@ -55,8 +55,8 @@ enum TKohonenXMLTag {
 
 /// Tag text of each TKohonenXMLTag, indexed by its ordinal.
 inline constexpr std::array<std::string_view, 13> KohonenXMLTagTexts = {
-    "sizex",    "sizey",       "comment", "nrinsens", "maxneighb",  "maxsteps",  "maxalpha",
-    "currentstep", "cyclic", "cell",    "meanstddev", "/kohonen", "invalidtag"};
+    "sizex",       "sizey",  "comment", "nrinsens",   "maxneighb", "maxsteps",  "maxalpha",
+    "currentstep", "cyclic", "cell",    "meanstddev", "/kohonen",  "invalidtag"};
 
 /// The value of TKohonenXMLTag whose text is Text, or xmlInvalid.
 constexpr TKohonenXMLTag KohonenXMLTagFromText(std::string_view Text) noexcept {

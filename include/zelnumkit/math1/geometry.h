@@ -71,7 +71,6 @@ ZEL_EXPORT int32_t DistFromRect(const TPoint& P, const TRect& R);
 /// segment (both zero: its centre). The root of the distance equation is
 /// found by bisection (D. Eberly, "Distance from a point to an ellipse, an
 /// ellipsoid, or a hyperellipsoid", 2013) in at most 1075 steps.
-ZEL_EXPORT double DistFromEllipse(const TPointDouble& P, double cx, double cy, double ax, double ay,
-                                  TPointDouble& Q);
+ZEL_EXPORT double DistFromEllipse(const TPointDouble& P, double cx, double cy, double ax, double ay, TPointDouble& Q);
 
 }  // namespace Zel_math1

@@ -124,8 +124,7 @@ ZEL_EXPORT std::string DegreeToStr(double Value, TDegreeFormat Format, int32_t D
 /// of minutes" unless 0 <= min <= 60, then "ConvertDegrees: invalid range of
 /// seconds" unless 0 <= sec <= 60 (both checked for every pair of formats;
 /// the arguments are then unchanged).
-ZEL_EXPORT void ConvertDegrees(double& deg, double& min, double& sec, TDegreeFormat Source,
-                               TDegreeFormat Target);
+ZEL_EXPORT void ConvertDegrees(double& deg, double& min, double& sec, TDegreeFormat Source, TDegreeFormat Target);
 
 /// Rounds an angle step (deg, min, sec) to a nice step of the series 1, 2,
 /// 3, 5, 10, 15, 20, 30, 60, 90, 180, 360: upward with Up, else downward.
@@ -157,8 +156,7 @@ ZEL_EXPORT uint16_t GrayCode(uint16_t w);
 /// else 5. a = b gives first = a, dist = 0, subticks = 1. A
 /// negative n counts as |n|. Powers of ten are computed as exp(g * ln 10),
 /// so dist may differ from the round value in the last bits.
-ZEL_EXPORT void CalcScalePars(int32_t n, double a, double b, double& first, double& dist,
-                              uint16_t& subticks);
+ZEL_EXPORT void CalcScalePars(int32_t n, double a, double b, double& first, double& dist, uint16_t& subticks);
 
 /// The value of the series ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, ... nearest to
 /// x on a logarithmic scale (mantissa m: 1 below 1.5, 2 below 3, 5 below 8,
@@ -243,8 +241,7 @@ ZEL_EXPORT int32_t ScanDecimal(std::string_view Text, int32_t& Position);
 /// correctly rounded double; a magnitude beyond the double range is a
 /// failure (tiny magnitudes round to 0 or a subnormal). "NAN" and "INF"
 /// give NaN and the signed infinity. strf's asterisks are not a number.
-ZEL_EXPORT double ScanFPNum(std::string_view Text, bool AllowComma, int32_t MaxChars,
-                            int32_t& Position);
+ZEL_EXPORT double ScanFPNum(std::string_view Text, bool AllowComma, int32_t MaxChars, int32_t& Position);
 
 /// Reads an angle as written by DegreeToStr and returns it in decimal
 /// degrees. Grammar (blanks may stand between the parts):
@@ -260,8 +257,7 @@ ZEL_EXPORT double ScanFPNum(std::string_view Text, bool AllowComma, int32_t MaxC
 /// is accepted only with AllowPlain. A minutes or seconds part without its
 /// closing mark is not part of the angle. Non-finite angles ("NAN°") are
 /// not read.
-ZEL_EXPORT double ScanDegrees(std::string_view Text, int32_t& Position, bool AllowPlain,
-                              int32_t& Format);
+ZEL_EXPORT double ScanDegrees(std::string_view Text, int32_t& Position, bool AllowPlain, int32_t& Format);
 
 /// Reads a date and time laid out as Format describes and returns the day
 /// number counted from 1899-12-30 (day 0) with the time of day as the
@@ -283,8 +279,7 @@ ZEL_EXPORT double ScanDegrees(std::string_view Text, int32_t& Position, bool All
 /// a number in 0..1). The day must exist in its month (Gregorian leap
 /// years). Another run length of a code letter (such as "yyy") makes every
 /// text fail. Language lgEnglish or lgGerman selects the month names.
-ZEL_EXPORT double ScanDateTime(std::string_view Text, std::string_view Format, TLanguage Language,
-                               int32_t& Position);
+ZEL_EXPORT double ScanDateTime(std::string_view Text, std::string_view Format, TLanguage Language, int32_t& Position);
 
 /// True when Text (blanks around allowed) is a number of the fpnum grammar
 /// without special values whose value is a finite double, or, with

@@ -103,8 +103,7 @@ ZEL_EXPORT double kMeansClustering(const TMatrix& DataMat, int32_t Unused1, int3
 /// outputs are written when cycle 1001 still changed an assignment.
 /// Centers, ClustAssign and ClustSize fire OnChange once each when written.
 ZEL_EXPORT double kMeansClustering(const TMatrix& DataMat, int32_t Unused1, int32_t Unused2, int32_t k,
-                                   int32_t RandSeed, TMatrix& Centers, TIntVector& ClustAssign,
-                                   TIntVector& ClustSize);
+                                   int32_t RandSeed, TMatrix& Centers, TIntVector& ClustAssign, TIntVector& ClustSize);
 
 /// Estimated number of progress steps: max(20, round(0.18232 sqrt(a b) -
 /// 0.00092427 a - 0.00017557 a c + 0.38775 sqrt(a c) - 108)), rounded to
@@ -135,8 +134,7 @@ ZEL_EXPORT void FindCenters(const TMatrix& DataMat, int32_t LowRow, int32_t High
 /// MeanDist receives the mean of the K smallest distances; MeanDist is not
 /// resized (elements beyond it are dropped) and fires OnChange once. NaN
 /// distances are left out.
-ZEL_EXPORT void MeanDistanceKNN(const TMatrix& DataMat, int32_t K, int32_t LowRow, int32_t HighRow,
-                                TVector& MeanDist);
+ZEL_EXPORT void MeanDistanceKNN(const TMatrix& DataMat, int32_t K, int32_t LowRow, int32_t HighRow, TVector& MeanDist);
 
 /// The K nearest objects of the rows LowRow..HighRow (clamped to
 /// 1..NrOfRows) to a query: distance DistFunc(r) when DistFunc is set,

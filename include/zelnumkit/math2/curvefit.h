@@ -174,8 +174,8 @@ public:
   /// All basic statistics at once: NumData always; the means when there
   /// are pairs; the standard deviations and rxy from 3 pairs on; every
   /// other output 0.
-  void CalcStatistics(int32_t& NumData, double& MeanX, double& MeanY, double& StdevX, double& StdevY,
-                      double& MeanDiff, double& StdevDiff, double& rxy) const;
+  void CalcStatistics(int32_t& NumData, double& MeanX, double& MeanY, double& StdevX, double& StdevY, double& MeanDiff,
+                      double& StdevDiff, double& rxy) const;
 
   /// Quartiles of x by the position rule (n + 1) p of the vectors (linear
   /// interpolation; x(1) below, x(n) above). True; without pairs all three
@@ -284,8 +284,8 @@ public:
   /// MSE = SSE / dfres, MSR = SSR / dfreg; F = 0 when MSR = 0, 1e10 when
   /// MSE = 0, else MSR / MSE. Nothing is checked: a zero dfres or dfreg
   /// gives infinite or NaN mean squares as IEEE division does.
-  void CalcAnovaReg(int32_t NumVars, bool IncludeConst, int32_t& dfreg, int32_t& dfres, int32_t& dftotal,
-                    double& SSE, double& SSR, double& SST, double& MSE, double& MSR, double& F) const;
+  void CalcAnovaReg(int32_t NumVars, bool IncludeConst, int32_t& dfreg, int32_t& dfres, int32_t& dftotal, double& SSE,
+                    double& SSR, double& SST, double& MSE, double& MSR, double& F) const;
   /// Circle through the pairs by the algebraic least-squares fit
   /// (minimising sum (x^2 + y^2 + a x + b y + c)^2): centre (dx, dy),
   /// radius r. Raises EZELMath2Error "CalcCircleFit: not enough data
@@ -363,39 +363,39 @@ private:
   // the pairs for which the transformation is defined, with substitutes
   // (uc_MaxReal) for reciprocals of zero.
   enum TSumIx : int {
-    sU,      // sumx
-    sV,      // sumy
-    sUU,     // sumxq
-    sVV,     // sumyq
-    sW,      // sumDiff
-    sWW,     // SumDiffq
-    sUV,     // sumxy
-    sUUV,    // sumx2y
-    sUVV,    // sumxy2
-    sU3,     // sumx3
-    sV3,     // sumy3
-    sU4,     // sumx4
-    sV4,     // sumy4
-    sRY,     // sum1byy
-    sRYRY,   // sum1byyq
-    sRXRY,   // sum1byxy
-    sURY,    // sumxbyy
-    sVRX,    // sumybyx
-    sRX,     // sum1byx
-    sRXRX,   // sum1byxq
-    sLX,     // sumlnx
-    sLXLX,   // sumlnxq
-    sLXLY,   // sumlnxlny
-    sVLX,    // sumylnx
-    sULX,    // sumxlnx
-    sVVLX,   // sumyqlnx
-    sLXRY,   // sumlnxbyy
-    sLY,     // sumlny
-    sLYLY,   // sumlnyq
-    sVLY,    // sumylny
-    sULY,    // sumxlny
-    sUULY,   // sumxqlny
-    sLYRX,   // sumlnybyx
+    sU,     // sumx
+    sV,     // sumy
+    sUU,    // sumxq
+    sVV,    // sumyq
+    sW,     // sumDiff
+    sWW,    // SumDiffq
+    sUV,    // sumxy
+    sUUV,   // sumx2y
+    sUVV,   // sumxy2
+    sU3,    // sumx3
+    sV3,    // sumy3
+    sU4,    // sumx4
+    sV4,    // sumy4
+    sRY,    // sum1byy
+    sRYRY,  // sum1byyq
+    sRXRY,  // sum1byxy
+    sURY,   // sumxbyy
+    sVRX,   // sumybyx
+    sRX,    // sum1byx
+    sRXRX,  // sum1byxq
+    sLX,    // sumlnx
+    sLXLX,  // sumlnxq
+    sLXLY,  // sumlnxlny
+    sVLX,   // sumylnx
+    sULX,   // sumxlnx
+    sVVLX,  // sumyqlnx
+    sLXRY,  // sumlnxbyy
+    sLY,    // sumlny
+    sLYLY,  // sumlnyq
+    sVLY,   // sumylny
+    sULY,   // sumxlny
+    sUULY,  // sumxqlny
+    sLYRX,  // sumlnybyx
     kNumSums
   };
   enum TShiftIx : int { hX, hY, hW, hLX, hLY, hRX, hRY, kNumShifts };
@@ -428,15 +428,15 @@ private:
   double SumSqAbout(int s2, int s1, int h, double c) const noexcept;
   std::string MemoryMessage() const;
   void NeedTransforms(const char* Name, int32_t MinPairs, TCurveFitErrors Forbidden) const;
-  void TransformedLine(const char* Name, int sX, int sXX, int hXs, int sY, int sYY, int hYs, int sXY,
-                       double& a, double& b, double& FitQual) const;
+  void TransformedLine(const char* Name, int sX, int sXX, int hXs, int sY, int sYY, int hYs, int sXY, double& a,
+                       double& b, double& FitQual) const;
   struct TLineModel;
   void LineFit(const TLineModel& m, double& k0, double& k1, double& FitQual) const;
   struct TPlaneFit {
     double a = 0, b = 0, c = 0, FitQual = 0;
   };
-  TPlaneFit TransformedPlane(const char* Name, int sX1, int sX1X1, int sX2, int sX2X2, int sX1X2, int sY,
-                             int sYY, int sX1Y, int sX2Y) const;
+  TPlaneFit TransformedPlane(const char* Name, int sX1, int sX1X1, int sX2, int sX2X2, int sX1X2, int sY, int sYY,
+                             int sX1Y, int sX2Y) const;
   void BuildCubicSpline() const;
   void BuildSmoothSpline() const;
 

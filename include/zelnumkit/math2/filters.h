@@ -84,8 +84,8 @@ ZEL_EXPORT void MovingMedianSmooth(const TVector* SourceVec, int32_t FirstElem, 
 /// Triangular weighted average: ((m + 1) x_e + sum_{i=1..m} (m + 1 - i)
 /// (x_{e+i} + x_{e-i})) 4 / (W + 1)^2 (weights summing to 1). W >= 3.
 /// Messages as MovingAverageSmooth, with the prefix "WeightedAverageSmooth".
-ZEL_EXPORT void WeightedAverageSmooth(const TVector* SourceVec, int32_t FirstElem, int32_t LastElem,
-                                      TVector* DestVec, int32_t WindowLength);
+ZEL_EXPORT void WeightedAverageSmooth(const TVector* SourceVec, int32_t FirstElem, int32_t LastElem, TVector* DestVec,
+                                      int32_t WindowLength);
 
 /// Least-squares parabola smoothing (Savitzky-Golay) with the GolayPoly row
 /// of W, 5 <= W <= 25. Messages "PolynomialSmooth: either SourceVec or
@@ -132,15 +132,13 @@ ZEL_EXPORT void CalcSincHPKernel(int32_t KernelLength, double CutOff, int32_t Wi
 ZEL_EXPORT void CalcSincHPKernel(int32_t KernelLength, double CutOff, int32_t WindowType, TDoubleArray& Kernel);
 /// Band-pass kernel: the band-stop kernel of the same edges negated, plus 1
 /// at the centre. The edges may be given in either order.
-ZEL_EXPORT void CalcSincBPKernel(int32_t KernelLength, double Freq1, double Freq2, int32_t WindowType,
-                                 TVector& Kernel);
+ZEL_EXPORT void CalcSincBPKernel(int32_t KernelLength, double Freq1, double Freq2, int32_t WindowType, TVector& Kernel);
 /// Band-pass kernel into a dynamic array.
 ZEL_EXPORT void CalcSincBPKernel(int32_t KernelLength, double Freq1, double Freq2, int32_t WindowType,
                                  TDoubleArray& Kernel);
 /// Band-stop kernel: the low-pass kernel of min(Freq1, Freq2) plus the
 /// high-pass kernel of max(Freq1, Freq2), element by element.
-ZEL_EXPORT void CalcSincBSKernel(int32_t KernelLength, double Freq1, double Freq2, int32_t WindowType,
-                                 TVector& Kernel);
+ZEL_EXPORT void CalcSincBSKernel(int32_t KernelLength, double Freq1, double Freq2, int32_t WindowType, TVector& Kernel);
 /// Band-stop kernel into a dynamic array.
 ZEL_EXPORT void CalcSincBSKernel(int32_t KernelLength, double Freq1, double Freq2, int32_t WindowType,
                                  TDoubleArray& Kernel);

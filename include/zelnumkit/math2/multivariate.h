@@ -124,12 +124,12 @@ ZEL_EXPORT void RemoveEigenMatrix() noexcept;
 /// CalcEigVec fails (the store then holds the unsorted state reached).
 /// Raises EZELMath2Error "CalcPrincComp: not enough memory on heap" when
 /// the temporary cannot be allocated, and CalcEigVec's error.
-ZEL_EXPORT bool CalcPrincComp(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                              int32_t HighRow, int32_t Mode, bool Normalize);
+ZEL_EXPORT bool CalcPrincComp(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                              int32_t Mode, bool Normalize);
 
 /// CalcPrincComp with Normalize = true.
-ZEL_EXPORT bool CalcPrincComp(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                              int32_t HighRow, int32_t Mode);
+ZEL_EXPORT bool CalcPrincComp(const TMatrix& InMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                              int32_t Mode);
 
 /// Moore-Penrose pseudo-inverse of InMat (c columns, r rows) by singular
 /// value decomposition A = U diag(w) V^T of a copy: PInv is resized to r

@@ -44,8 +44,7 @@ ZEL_EXPORT double PolygonLength(const TPDblArray& Poly, bool Closed);
 
 /// Bounding box of the vertices. All four results are 0 for an empty
 /// polygon.
-ZEL_EXPORT void OuterRectOfPolygon(const TPDblArray& Poly, double& MinX, double& MinY, double& MaxX,
-                                   double& MaxY);
+ZEL_EXPORT void OuterRectOfPolygon(const TPDblArray& Poly, double& MinX, double& MinY, double& MaxX, double& MaxY);
 
 /// Smallest distance from P to the edges P[i]P[i+1] (with Closed also the
 /// closing edge). Zel_univconst::uc_MaxDouble when there is no edge (an

@@ -26,10 +26,10 @@ enum TDistMode {
 
 /// Aggregates of TMatrix::EdgeVector.
 enum TEdgeOp {
-  eopMin = 0,   ///< smallest value
-  eopMax = 1,   ///< largest value
-  eopSum = 2,   ///< sum
-  eopMean = 3   ///< sum divided by the number of values
+  eopMin = 0,  ///< smallest value
+  eopMax = 1,  ///< largest value
+  eopSum = 2,  ///< sum
+  eopMean = 3  ///< sum divided by the number of values
 };
 
 }  // namespace Zel_matrix

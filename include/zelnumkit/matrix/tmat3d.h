@@ -20,7 +20,7 @@
 namespace Zel_internal {
 struct Mat3DAccess;
 struct MatrixAccess;
-}
+}  // namespace Zel_internal
 
 namespace Zel_matrix {
 

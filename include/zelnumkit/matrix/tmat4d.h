@@ -22,7 +22,7 @@
 namespace Zel_internal {
 struct Mat4DAccess;
 struct MatrixAccess;
-}
+}  // namespace Zel_internal
 
 namespace Zel_matrix {
 
@@ -130,9 +130,7 @@ public:
   /// Element (Nx, Ny, Nz, Nt) (GetVal).
   double Elem(int32_t Nx, int32_t Ny, int32_t Nz, int32_t Nt) const noexcept { return GetVal(Nx, Ny, Nz, Nt); }
   /// Element (Nx, Ny, Nz, Nt) (GetVal).
-  double operator()(int32_t Nx, int32_t Ny, int32_t Nz, int32_t Nt) const noexcept {
-    return GetVal(Nx, Ny, Nz, Nt);
-  }
+  double operator()(int32_t Nx, int32_t Ny, int32_t Nz, int32_t Nt) const noexcept { return GetVal(Nx, Ny, Nz, Nt); }
   /// Read access to the storage (column fastest, see the class comment);
   /// NrOfColumns * NrOfRows * NrOfLayers * NrOfTimeSlots elements.
   const double* Data() const noexcept { return Mat.data(); }
@@ -203,8 +201,8 @@ public:
   /// row, layer, time slot winning ties. All four indices are 0 when no
   /// distance is below uc_MaxDouble (NaN or infinite distances).
   void Find(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, int32_t LowLayer, int32_t HighLayer,
-            int32_t LowTimeSlot, int32_t HighTimeSlot, double Value, int32_t& ColIx, int32_t& RowIx,
-            int32_t& LayerIx, int32_t& TimeSlotIx) const;
+            int32_t LowTimeSlot, int32_t HighTimeSlot, double Value, int32_t& ColIx, int32_t& RowIx, int32_t& LayerIx,
+            int32_t& TimeSlotIx) const;
   /// Smallest and largest element of the block, NaNs skipped; uc_MaxReal and
   /// -uc_MaxReal when the block holds only NaN. Global progress over the
   /// column-row pairs of the block (as Clone).
@@ -312,13 +310,13 @@ public:
   /// clipped. Global progress per column-row pair of the block; fires
   /// OnChange. A copy within this array reads from a snapshot. Nothing when
   /// MatSource is null.
-  void CopyFrom(const TMat4D* MatSource, int32_t SrcLowCol, int32_t SrcHighCol, int32_t SrcLowRow,
-                int32_t SrcHighRow, int32_t SrcLowLayer, int32_t SrcHighLayer, int32_t SrcLowTSlot,
-                int32_t SrcHighTSlot, int32_t DestCol, int32_t DestRow, int32_t DestLayer, int32_t DestTSlot);
+  void CopyFrom(const TMat4D* MatSource, int32_t SrcLowCol, int32_t SrcHighCol, int32_t SrcLowRow, int32_t SrcHighRow,
+                int32_t SrcLowLayer, int32_t SrcHighLayer, int32_t SrcLowTSlot, int32_t SrcHighTSlot, int32_t DestCol,
+                int32_t DestRow, int32_t DestLayer, int32_t DestTSlot);
   /// DestMat becomes the block (range rules) of time slot TimeSlot as
   /// [column][row][layer], 0-based. Errors: time slot.
-  void CopyTimeSlotToArray(TDouble3DArray& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                           int32_t HighRow, int32_t LowLay, int32_t HighLay, int32_t TimeSlot) const;
+  void CopyTimeSlotToArray(TDouble3DArray& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                           int32_t LowLay, int32_t HighLay, int32_t TimeSlot) const;
   /// DestMat is resized (its Resize) to the block of time slot TimeSlot and
   /// receives it at (1, 1, 1). Errors: time slot.
   void CopyTimeSlotToMat3D(TMat3D& DestMat, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
@@ -329,8 +327,8 @@ public:
                          int32_t Layer, int32_t TimeSlot) const;
   /// DestArray becomes the block of layer Layer of time slot TimeSlot as
   /// [column][row]. Errors: layer, time slot.
-  void CopyLayerToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                        int32_t HighRow, int32_t Layer, int32_t TimeSlot) const;
+  void CopyLayerToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow,
+                        int32_t Layer, int32_t TimeSlot) const;
   /// SrcArray[i][j] goes to (Col + i, Row + j, Layer, TimeSlot), j below the
   /// length of SrcArray[0] and of SrcArray[i] itself; clipped. Errors:
   /// layer, time slot.
@@ -338,8 +336,7 @@ public:
   /// Src[k] goes to layer FirstLayer + k of pixel (Col, Row) in time slot
   /// TimeSlot, as far as the last layer. Errors: column, row, layer
   /// (FirstLayer), time slot.
-  void Copy1DArrayToPixel(std::span<const double> Src, int32_t Col, int32_t Row, int32_t FirstLayer,
-                          int32_t TimeSlot);
+  void Copy1DArrayToPixel(std::span<const double> Src, int32_t Col, int32_t Row, int32_t FirstLayer, int32_t TimeSlot);
   /// Matrix block SrcLowCol..SrcHighCol x SrcLowRow..SrcHighRow, the ranges
   /// made valid against this array's columns and rows, goes to layer Layer
   /// of time slot TimeSlot with its first element at (LayLowCol,
@@ -351,15 +348,15 @@ public:
   /// with its first element at (DestCol, DestRow, DestLayer); clipped.
   /// Errors: time slot.
   void CopyMat3DToTimeSlot(const TMat3D& SrcMat, int32_t SrcLowCol, int32_t SrcHighCol, int32_t SrcLowRow,
-                           int32_t SrcHighRow, int32_t SrcLowLay, int32_t SrcHighLay, int32_t TimeSlot,
-                           int32_t DestCol, int32_t DestRow, int32_t DestLayer);
+                           int32_t SrcHighRow, int32_t SrcLowLay, int32_t SrcHighLay, int32_t TimeSlot, int32_t DestCol,
+                           int32_t DestRow, int32_t DestLayer);
   /// Entries [i - 1][j - 1][k - 1] of SrcMat for the 1-based block (range
   /// rules against this array's sizes) go to time slot TimeSlot with the
   /// first at (DestCol, DestRow, DestLayer); entries SrcMat does not hold
   /// read as 0; clipped. Errors: time slot.
   void CopyArrayToTimeSlot(const TDouble3DArray& SrcMat, int32_t SrcLowCol, int32_t SrcHighCol, int32_t SrcLowRow,
-                           int32_t SrcHighRow, int32_t SrcLowLay, int32_t SrcHighLay, int32_t TimeSlot,
-                           int32_t DestCol, int32_t DestRow, int32_t DestLayer);
+                           int32_t SrcHighRow, int32_t SrcLowLay, int32_t SrcHighLay, int32_t TimeSlot, int32_t DestCol,
+                           int32_t DestRow, int32_t DestLayer);
 
   // ---- per-pixel statistics over layers (worker threads) ---------------------------------
   // For every pixel (x, y) of the block the statistic of its values in the
@@ -531,7 +528,7 @@ ZEL_EXPORT void CopyMatrixToArray(const TMatrix& Mat, TDouble2DArray& Arr, int32
 /// Sets Arr2 to [Last1 - First1 + 1][Last2 - First2 + 1] with
 /// Arr2[i - First1][j - First2] = Arr3[i][j][Third] (0-based; entries Arr3
 /// does not hold read as 0). A reversed range gives an empty array.
-ZEL_EXPORT void CopyArr3DLayerToArr2D(const TDouble3DArray& Arr3, TDouble2DArray& Arr2, int32_t First1,
-                                      int32_t Last1, int32_t First2, int32_t Last2, int32_t Third);
+ZEL_EXPORT void CopyArr3DLayerToArr2D(const TDouble3DArray& Arr3, TDouble2DArray& Arr2, int32_t First1, int32_t Last1,
+                                      int32_t First2, int32_t Last2, int32_t Third);
 
 }  // namespace Zel_matrix

@@ -49,8 +49,7 @@ using Zel_zelbase::TSortExchgEvent;
 
 /// User-defined distance between two rows of a matrix: the handler stores the
 /// distance of rows Row1 and Row2 in Distance.
-using TOnCalcDistanceEvent =
-    std::function<void(TObject* Sender, int32_t Row1, int32_t Row2, double& Distance)>;
+using TOnCalcDistanceEvent = std::function<void(TObject* Sender, int32_t Row1, int32_t Row2, double& Distance)>;
 
 /// A resizable dense matrix of doubles. Element (c, r) lies in column c and
 /// row r, both 1-based, and every argument list names the column first.
@@ -135,7 +134,8 @@ public:
     const uint32_t r = static_cast<uint32_t>(Nr) - 1u;
     if (c >= static_cast<uint32_t>(FNCol) || r >= static_cast<uint32_t>(FNRow)) return;
     Mat[static_cast<size_t>(c) * static_cast<uint32_t>(FNRow) + r] = Value;
-    if (OnChange) [[unlikely]] OnChange(this);
+    if (OnChange) [[unlikely]]
+      OnChange(this);
   }
   /// Element (Nc, Nr) (GetVal).
   double Elem(int32_t Nc, int32_t Nr) const noexcept { return GetVal(Nc, Nr); }
@@ -203,8 +203,8 @@ public:
   /// (e + DestCol - low, DestRow), along a row; with dimRows to (DestCol,
   /// e + DestRow - low), down a column. Fires OnChange once more at the end.
   /// Nothing when VecSource is null.
-  void CopyFromVec(TDims Dim, const TVector* VecSource, int32_t Source1stElem, int32_t SourceLastElem,
-                   int32_t DestCol, int32_t DestRow);
+  void CopyFromVec(TDims Dim, const TVector* VecSource, int32_t Source1stElem, int32_t SourceLastElem, int32_t DestCol,
+                   int32_t DestRow);
   /// CopyFromVec(dimRows, ...): the vector goes down column DestCol.
   void CopyFromVec(const TVector* VecSource, int32_t Source1stElem, int32_t SourceLastElem, int32_t DestCol,
                    int32_t DestRow);
@@ -213,8 +213,7 @@ public:
   /// of the bounds: both columns first. No event. EZELMatrixError ": not
   /// enough memory on heap" (DestArray unchanged) when the array cannot be
   /// allocated.
-  void CopyToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t HighCol, int32_t LowRow,
-                   int32_t HighRow) const;
+  void CopyToArray(TDouble2DArray& DestArray, int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow) const;
   /// Writes SrcArray[i][j] to (Col + i, Row + j) through SetVal, for i over
   /// the outer length and j below the length of the first inner array (and of
   /// the inner array itself: a shorter inner array contributes what it has).
@@ -268,13 +267,11 @@ public:
   /// a key column outside 1..NrOfColumns. Bounds order: column, row,
   /// column, row. An exchange handler must not resize the matrix (the sort
   /// stops when it does).
-  void SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
-                int32_t HighRow);
+  void SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow);
   /// SortRows with rows and columns exchanged: sorts columns LowCol..HighCol
   /// by the key row SortRowIx, exchanging the cells of rows LowRow..HighRow;
   /// events OnSortExchange(this, 1, i, i + gap, LowRow, HighRow).
-  void SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
-                int32_t HighRow);
+  void SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow);
 
   // ---- searching and counting (range rules; mind the orders of the bounds) ----
 
@@ -282,8 +279,7 @@ public:
   /// LowRow..HighRow (bounds order column, row, column, row). The outputs
   /// start at uc_MaxReal and -uc_MaxReal and keep them when the block is
   /// empty or holds only NaN.
-  void MinMax(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Minimum,
-              double& Maximum) const;
+  void MinMax(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Minimum, double& Maximum) const;
   /// Position of the element of the block closest to Value (smallest
   /// absolute difference; columns outer, rows inner; the first wins on
   /// ties). Bounds order column, column, row, row. (0, 0) when the block is
@@ -514,8 +510,7 @@ public:
   /// Mean and sample variance of the block; the variance is 1 for fewer
   /// than three values (three, not two) and never negative. Both outputs
   /// are set to 0 first.
-  void MeanVar(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Mean,
-               double& Variance) const;
+  void MeanVar(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Mean, double& Variance) const;
   /// Quartiles of the block's values at positions (n + 1) p of the
   /// ascending order (p = 0.25, 0.5, 0.75), interpolated; the lowest value
   /// when a position is below 1, the highest when it reaches n; NaNs count
@@ -595,8 +590,8 @@ public:
   /// v >= LastBin + BinWidth, any other v goes to bin floor((v - FirstBin) /
   /// BinWidth) + 1 (a bin above NB and a NaN count nowhere), through Histo's
   /// setter when it has a change handler; MaxCnt is the largest count. True.
-  bool Histogram(int32_t LoX, int32_t LoY, int32_t HiX, int32_t HiY, double FirstBin, double LastBin,
-                 double BinWidth, TIntVector& Histo, int32_t& Underflow, int32_t& Overflow, int32_t& MaxCnt) const;
+  bool Histogram(int32_t LoX, int32_t LoY, int32_t HiX, int32_t HiY, double FirstBin, double LastBin, double BinWidth,
+                 TIntVector& Histo, int32_t& Underflow, int32_t& Overflow, int32_t& MaxCnt) const;
   /// ResultArray becomes NrOfColumns arrays of NrOfRows entries, [c - 1][r -
   /// 1] true exactly when element (c, r) > Threshold. Returns the number of
   /// true entries.

@@ -21,8 +21,8 @@ enum TMatXmlTag {
 };
 
 /// Tag text of each TMatXmlTag, indexed by its ordinal.
-inline constexpr std::array<std::string_view, 8> MatXmlTagTexts = {
-    "numcols", "numrows", "numplanes", "numtimeslots", "cell", "matrix", "/matrix", "invalidtag"};
+inline constexpr std::array<std::string_view, 8> MatXmlTagTexts = {"numcols", "numrows", "numplanes", "numtimeslots",
+                                                                   "cell",    "matrix",  "/matrix",   "invalidtag"};
 
 /// The value of TMatXmlTag whose text is Text, or xmlInvalid.
 constexpr TMatXmlTag MatXmlTagFromText(std::string_view Text) noexcept {

@@ -86,12 +86,11 @@ ZEL_EXPORT int32_t CopyArray(const TDouble4DArray& Source, int32_t Lo1, int32_t 
 ZEL_EXPORT int32_t CopyArray(const TIntArray& Source, int32_t Lo, int32_t Hi, int32_t DestIx, TIntArray& Dest);
 ZEL_EXPORT int32_t CopyArray(const TInt2DArray& Source, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
                              int32_t DestIx1, int32_t DestIx2, TInt2DArray& Dest);
-ZEL_EXPORT int32_t CopyArray(const TInt3DArray& Source, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1,
-                             int32_t Hi2, int32_t Hi3, int32_t DestIx1, int32_t DestIx2, int32_t DestIx3,
-                             TInt3DArray& Dest);
-ZEL_EXPORT int32_t CopyArray(const TInt4DArray& Source, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4,
-                             int32_t Hi1, int32_t Hi2, int32_t Hi3, int32_t Hi4, int32_t DestIx1, int32_t DestIx2,
-                             int32_t DestIx3, int32_t DestIx4, TInt4DArray& Dest);
+ZEL_EXPORT int32_t CopyArray(const TInt3DArray& Source, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1, int32_t Hi2,
+                             int32_t Hi3, int32_t DestIx1, int32_t DestIx2, int32_t DestIx3, TInt3DArray& Dest);
+ZEL_EXPORT int32_t CopyArray(const TInt4DArray& Source, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1,
+                             int32_t Hi2, int32_t Hi3, int32_t Hi4, int32_t DestIx1, int32_t DestIx2, int32_t DestIx3,
+                             int32_t DestIx4, TInt4DArray& Dest);
 
 // ---- CopyArrayColumn, CopyArrayRow ----------------------------------------------
 
@@ -103,16 +102,14 @@ ZEL_EXPORT int32_t CopyArray(const TInt4DArray& Source, int32_t Lo1, int32_t Lo2
 ZEL_EXPORT int32_t CopyArrayColumn(const TDouble2DArray& Source, int32_t Col, int32_t Lo, int32_t Hi,
                                    TDoubleArray& Dest);
 ZEL_EXPORT int32_t CopyArrayColumn(const TInt2DArray& Source, int32_t Col, int32_t Lo, int32_t Hi, TIntArray& Dest);
-ZEL_EXPORT int32_t CopyArrayColumn(const TBool2DArray& Source, int32_t Col, int32_t Lo, int32_t Hi,
-                                   TBoolArray& Dest);
+ZEL_EXPORT int32_t CopyArrayColumn(const TBool2DArray& Source, int32_t Col, int32_t Lo, int32_t Hi, TBoolArray& Dest);
 
 /// Dest becomes an array of Hi - Lo + 1 elements with Dest[i] =
 /// Source[Lo + i][Row] (a piece of row Row). Checks in this order: -1 when
 /// Source has length 0 in either dimension; -2 when Source is ragged,
 /// Hi < Lo, Lo < 0, or Hi >= length of dimension 1; -3 when Row is negative
 /// or >= length of dimension 2.
-ZEL_EXPORT int32_t CopyArrayRow(const TDouble2DArray& Source, int32_t Row, int32_t Lo, int32_t Hi,
-                                TDoubleArray& Dest);
+ZEL_EXPORT int32_t CopyArrayRow(const TDouble2DArray& Source, int32_t Row, int32_t Lo, int32_t Hi, TDoubleArray& Dest);
 ZEL_EXPORT int32_t CopyArrayRow(const TInt2DArray& Source, int32_t Row, int32_t Lo, int32_t Hi, TIntArray& Dest);
 ZEL_EXPORT int32_t CopyArrayRow(const TBool2DArray& Source, int32_t Row, int32_t Lo, int32_t Hi, TBoolArray& Dest);
 

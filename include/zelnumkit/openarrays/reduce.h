@@ -26,13 +26,13 @@ namespace Zel_openarrays {
 ZEL_EXPORT int32_t CountValues(const TDoubleArray& A, int32_t Lo, int32_t Hi, double LowVal, double HighVal);
 ZEL_EXPORT int32_t CountValues(const TDouble2DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2,
                                double LowVal, double HighVal);
-ZEL_EXPORT int32_t CountValues(const TDouble3DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2,
-                               int32_t Lo3, int32_t Hi3, double LowVal, double HighVal);
-ZEL_EXPORT int32_t CountValues(const TDouble4DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2,
-                               int32_t Lo3, int32_t Hi3, int32_t Lo4, int32_t Hi4, double LowVal, double HighVal);
+ZEL_EXPORT int32_t CountValues(const TDouble3DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3,
+                               int32_t Hi3, double LowVal, double HighVal);
+ZEL_EXPORT int32_t CountValues(const TDouble4DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3,
+                               int32_t Hi3, int32_t Lo4, int32_t Hi4, double LowVal, double HighVal);
 ZEL_EXPORT int32_t CountValues(const TIntArray& A, int32_t Lo, int32_t Hi, int32_t LowVal, int32_t HighVal);
-ZEL_EXPORT int32_t CountValues(const TInt2DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2,
-                               int32_t LowVal, int32_t HighVal);
+ZEL_EXPORT int32_t CountValues(const TInt2DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t LowVal,
+                               int32_t HighVal);
 ZEL_EXPORT int32_t CountValues(const TInt3DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3,
                                int32_t Hi3, int32_t LowVal, int32_t HighVal);
 ZEL_EXPORT int32_t CountValues(const TInt4DArray& A, int32_t Lo1, int32_t Hi1, int32_t Lo2, int32_t Hi2, int32_t Lo3,
@@ -102,16 +102,14 @@ ZEL_EXPORT int32_t MinMaxArray(std::span<const int32_t> Values, int32_t& Min, in
 /// Max with its position, and later elements replace them when strictly
 /// smaller or larger (NaNs are passed over; a block of NaNs only keeps the
 /// sentinels).
-ZEL_EXPORT int32_t MinMaxArray(const TDoubleArray& A, int32_t Lo, int32_t Hi, double& Min, double& Max,
-                               int32_t& MinIx, int32_t& MaxIx);
-ZEL_EXPORT int32_t MinMaxArray(const TDouble2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
-                               double& Min, double& Max, int32_t& MinIx1, int32_t& MinIx2, int32_t& MaxIx1,
-                               int32_t& MaxIx2);
-ZEL_EXPORT int32_t MinMaxArray(const TIntArray& A, int32_t Lo, int32_t Hi, int32_t& Min, int32_t& Max,
-                               int32_t& MinIx, int32_t& MaxIx);
-ZEL_EXPORT int32_t MinMaxArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
-                               int32_t& Min, int32_t& Max, int32_t& MinIx1, int32_t& MinIx2, int32_t& MaxIx1,
-                               int32_t& MaxIx2);
+ZEL_EXPORT int32_t MinMaxArray(const TDoubleArray& A, int32_t Lo, int32_t Hi, double& Min, double& Max, int32_t& MinIx,
+                               int32_t& MaxIx);
+ZEL_EXPORT int32_t MinMaxArray(const TDouble2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2, double& Min,
+                               double& Max, int32_t& MinIx1, int32_t& MinIx2, int32_t& MaxIx1, int32_t& MaxIx2);
+ZEL_EXPORT int32_t MinMaxArray(const TIntArray& A, int32_t Lo, int32_t Hi, int32_t& Min, int32_t& Max, int32_t& MinIx,
+                               int32_t& MaxIx);
+ZEL_EXPORT int32_t MinMaxArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2, int32_t& Min,
+                               int32_t& Max, int32_t& MinIx1, int32_t& MinIx2, int32_t& MaxIx1, int32_t& MaxIx2);
 
 // ---- mean, variance, standard deviation -------------------------------------------
 
@@ -119,8 +117,7 @@ ZEL_EXPORT int32_t MinMaxArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, i
 /// first. Checks: -1 empty; -2 ragged, or a bound negative or >= the
 /// length of its dimension, or a Hi < its Lo.
 ZEL_EXPORT int32_t MeanArray(const TDoubleArray& A, int32_t Lo, int32_t Hi, double& Mean);
-ZEL_EXPORT int32_t MeanArray(const TDouble2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
-                             double& Mean);
+ZEL_EXPORT int32_t MeanArray(const TDouble2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2, double& Mean);
 ZEL_EXPORT int32_t MeanArray(const TDouble3DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1, int32_t Hi2,
                              int32_t Hi3, double& Mean);
 ZEL_EXPORT int32_t MeanArray(const TDouble4DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1,
@@ -138,10 +135,10 @@ ZEL_EXPORT int32_t MeanArray(const TInt4DArray& A, int32_t Lo1, int32_t Lo2, int
 ZEL_EXPORT int32_t StdDevArray(const TDoubleArray& A, int32_t Lo, int32_t Hi, double& StdDev);
 ZEL_EXPORT int32_t StdDevArray(const TDouble2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
                                double& StdDev);
-ZEL_EXPORT int32_t StdDevArray(const TDouble3DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1,
-                               int32_t Hi2, int32_t Hi3, double& StdDev);
-ZEL_EXPORT int32_t StdDevArray(const TDouble4DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4,
-                               int32_t Hi1, int32_t Hi2, int32_t Hi3, int32_t Hi4, double& StdDev);
+ZEL_EXPORT int32_t StdDevArray(const TDouble3DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Hi1, int32_t Hi2,
+                               int32_t Hi3, double& StdDev);
+ZEL_EXPORT int32_t StdDevArray(const TDouble4DArray& A, int32_t Lo1, int32_t Lo2, int32_t Lo3, int32_t Lo4, int32_t Hi1,
+                               int32_t Hi2, int32_t Hi3, int32_t Hi4, double& StdDev);
 ZEL_EXPORT int32_t StdDevArray(const TIntArray& A, int32_t Lo, int32_t Hi, double& StdDev);
 ZEL_EXPORT int32_t StdDevArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
                                double& StdDev);
@@ -158,8 +155,8 @@ ZEL_EXPORT int32_t MeanVarArray(const TDoubleArray& A, int32_t Lo, int32_t Hi, d
 ZEL_EXPORT int32_t MeanVarArray(const TDouble2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
                                 double& Mean, double& Variance);
 ZEL_EXPORT int32_t MeanVarArray(const TIntArray& A, int32_t Lo, int32_t Hi, double& Mean, double& Variance);
-ZEL_EXPORT int32_t MeanVarArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2,
-                                double& Mean, double& Variance);
+ZEL_EXPORT int32_t MeanVarArray(const TInt2DArray& A, int32_t Lo1, int32_t Lo2, int32_t Hi1, int32_t Hi2, double& Mean,
+                                double& Variance);
 
 // ---- trace and transposition -------------------------------------------------------
 

@@ -44,16 +44,16 @@ public:
   /// std::bad_alloc with the bitmap unchanged.
   void SetSize(int32_t Width, int32_t Height);
   /// True when (x, y) lies on the bitmap.
-  bool Contains(int32_t x, int32_t y) const noexcept {
-    return x >= 0 && y >= 0 && x < FWidth && y < FHeight;
-  }
+  bool Contains(int32_t x, int32_t y) const noexcept { return x >= 0 && y >= 0 && x < FWidth && y < FHeight; }
   /// The pixel at (x, y). Raises Exception "bitmap pixel outside the
   /// image" for a place off the bitmap.
   TColor Pixel(int32_t x, int32_t y) const;
   /// Sets the pixel at (x, y); raises as Pixel for a place off the bitmap.
   void SetPixel(int32_t x, int32_t y, TColor Color);
   /// Row y (Width pixels) for fast access; y must lie on the bitmap.
-  const TColor* ScanLine(int32_t y) const noexcept { return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth); }
+  const TColor* ScanLine(int32_t y) const noexcept {
+    return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth);
+  }
   TColor* ScanLine(int32_t y) noexcept { return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth); }
   /// Copies the size and pixels of another TBitmap; else as TPersistent.
   void Assign(const TPersistent* Source) override;

@@ -15,7 +15,7 @@ namespace Zel_platform {
 /// View of the process's clipboard. Objects are cheap; all of them see the
 /// same content.
 class ZEL_EXPORT TClipboard : public TPersistent {
- public:
+public:
   TClipboard() = default;
   ~TClipboard() override;
 

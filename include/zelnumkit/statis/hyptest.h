@@ -156,9 +156,9 @@ ZEL_EXPORT int32_t WilcoxonSRCriticalValue(int32_t n, int32_t LevelIx);
 /// and the result 0 if MSbetween is not 0, else F = 0 and the result -3.
 /// -1 for k <= 1 and -2 for k >= N (outputs then 0). Throws EZELStatisError
 /// "Anova1F: not enough memory on heap" when its work storage fails.
-ZEL_EXPORT double Anova1F(const Zel_vector::TVector& Data, const Zel_vector::TIntVector& Groups,
-                          double& SSbetween, double& SSwithin, double& SStotal, int32_t& dfBetween,
-                          int32_t& dfWithin, int32_t& dfTotal, double& F);
+ZEL_EXPORT double Anova1F(const Zel_vector::TVector& Data, const Zel_vector::TIntVector& Groups, double& SSbetween,
+                          double& SSwithin, double& SStotal, int32_t& dfBetween, int32_t& dfWithin, int32_t& dfTotal,
+                          double& F);
 
 /// Percentile Pct (in percent) of Data[LowIx..HighIx] (0-based): the value at
 /// position k = round(Pct/100 (HighIx - LowIx + 1)) of the segment in
@@ -230,9 +230,8 @@ ZEL_EXPORT void EstimateProbDensity(Zel_vector::TVector& Data, Zel_vector::TVect
 /// EZELStatisError "Perform2SampleTTest: not enough memory on heap" when the
 /// differences of a paired test cannot be stored.
 ZEL_EXPORT double Perform2SampleTTest(const Zel_vector::TVector& Data1, const Zel_vector::TVector& Data2,
-                                      TtTestVersion Version, bool TwoSided, double& Mean1, double& Mean2,
-                                      double& Var1, double& Var2, double& t, double& df, double& StdErr,
-                                      int32_t& NumObs);
+                                      TtTestVersion Version, bool TwoSided, double& Mean1, double& Mean2, double& Var1,
+                                      double& Var2, double& t, double& df, double& StdErr, int32_t& NumObs);
 
 /// Short form of the two-sample t-test: the p-value (or negative code) only.
 ZEL_EXPORT double Perform2SampleTTest(const Zel_vector::TVector& Data1, const Zel_vector::TVector& Data2,

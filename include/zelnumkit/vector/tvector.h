@@ -73,7 +73,8 @@ public:
     if (ix >= static_cast<uint32_t>(FNElem)) return;
     FVec[ix] = Value;
     FIsEmpty = false;
-    if (OnChange) [[unlikely]] OnChange(this);
+    if (OnChange) [[unlikely]]
+      OnChange(this);
   }
   /// Element Elem (GetVal).
   double Elem(int32_t Index) const noexcept { return GetVal(Index); }

@@ -43,10 +43,9 @@ bool ResolveTarget(const std::string& Target, std::string& Resolved, std::string
 
 std::string TempSuffix() {
   static std::atomic<unsigned long long> counter{0};
-  const auto t = static_cast<unsigned long long>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  unsigned long long x = t ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL) ^
-                         (static_cast<unsigned long long>(::getpid()) << 32);
+  const auto t = static_cast<unsigned long long>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  unsigned long long x =
+      t ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL) ^ (static_cast<unsigned long long>(::getpid()) << 32);
   static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string s;
   for (int i = 0; i < 10; ++i) {
@@ -161,8 +160,7 @@ void AtomicFile::Discard() noexcept {
   }
 }
 
-bool SaveAtomically(const std::string& Target, const std::function<bool(AtomicFile&)>& Writer,
-                    std::string* Error) {
+bool SaveAtomically(const std::string& Target, const std::function<bool(AtomicFile&)>& Writer, std::string* Error) {
   AtomicFile f;
   bool ok = f.Open(Target);
   if (ok) {

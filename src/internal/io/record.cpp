@@ -25,8 +25,7 @@ uint32_t GetU32(const uint8_t* p) {
 
 void WriteRecordHeader(Zel_platform::TStream& S, const char (&Magic)[4], int32_t NCols, int32_t NRows,
                        const std::string& DataID) {
-  if (DataID.size() > std::numeric_limits<uint32_t>::max())
-    throw Zel_platform::EStreamError("Stream write error");
+  if (DataID.size() > std::numeric_limits<uint32_t>::max()) throw Zel_platform::EStreamError("Stream write error");
   uint8_t h[kMatRecordFixedBytes];
   std::memcpy(h, Magic, 4);
   PutU32(h + 4, kMatRecordVersion);
