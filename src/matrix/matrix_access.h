@@ -27,6 +27,11 @@ struct MatrixAccess {
   static auto& NRow(M& m) noexcept {
     return m.FNRow;
   }
+  /// The DataID field.
+  template <class M>
+  static std::string& DataIDOf(M& m) noexcept {
+    return m.FDataID;
+  }
   template <class M>
   static std::string NamePrefix(const M& m) {
     return m.NamePrefix();

@@ -194,6 +194,26 @@ void CopyFrom(M& m, const M* src, int32_t SourceColLo, int32_t SourceRowLo, int3
   m.Changed();
 }
 
+/// Source positions ColLo..ColHi x RowLo..RowHi (already clamped) written
+/// through m.SetVal to (c + DestCol - ColLo, r + DestRow - RowLo), each value
+/// Get(c, r), for targets inside 1..MaxC x 1..MaxR; then OnChange. The copy
+/// family's rule for sources of another class.
+template <class M, class Get>
+void CopyBlockThroughSetter(M& m, int32_t ColLo, int32_t RowLo, int32_t ColHi, int32_t RowHi, int32_t DestCol,
+                            int32_t DestRow, int64_t MaxC, int64_t MaxR, Get&& GetSource) {
+  for (int64_t c = ColLo; c <= ColHi; ++c) {
+    const int64_t dc = c + DestCol - ColLo;
+    if (dc < 1 || dc > MaxC) continue;
+    for (int64_t r = RowLo; r <= RowHi; ++r) {
+      const int64_t dr = r + DestRow - RowLo;
+      if (dr >= 1 && dr <= MaxR)
+        m.SetVal(static_cast<int32_t>(dc), static_cast<int32_t>(dr),
+                 GetSource(static_cast<int32_t>(c), static_cast<int32_t>(r)));
+    }
+  }
+  m.Changed();
+}
+
 /// Row Row (clamped) of the columns FirstCol..LastCol (range rule) into the
 /// first elements of Dest through its SetVal, after Dest.Fill(0); as many
 /// as Dest holds.

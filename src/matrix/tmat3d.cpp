@@ -16,6 +16,7 @@
 #include "internal/naming.h"
 #include "internal/position_percentile.h"
 #include "internal/range.h"
+#include "matrix/matrix_ops.h"
 #include "internal/step_progress.h"
 #include "matrix/matrix_access.h"
 #include "zelnumkit/base/univconst.h"
@@ -245,17 +246,9 @@ void TMatrix::CopyFrom(const TMat3D* MatSource, int32_t SourceColLo, int32_t Sou
   Zel_internal::ClampRange(SourceColLo, SourceColHi, MatSource->NrOfColumns());
   Zel_internal::ClampRange(SourceRowLo, SourceRowHi, MatSource->NrOfRows());
   SourceLayer = std::clamp(SourceLayer, 1, MatSource->NrOfLayers());
-  for (int64_t c = SourceColLo; c <= SourceColHi; ++c) {
-    const int64_t dc = c + DestCol - SourceColLo;
-    if (dc < 1 || dc > FNCol) continue;
-    for (int64_t r = SourceRowLo; r <= SourceRowHi; ++r) {
-      const int64_t dr = r + DestRow - SourceRowLo;
-      if (dr >= 1 && dr <= FNRow)
-        SetVal(static_cast<int32_t>(dc), static_cast<int32_t>(dr),
-               MatSource->GetVal(static_cast<int32_t>(c), static_cast<int32_t>(r), SourceLayer));
-    }
-  }
-  Changed();
+  Zel_internal::matops::CopyBlockThroughSetter(
+      *this, SourceColLo, SourceRowLo, SourceColHi, SourceRowHi, DestCol, DestRow, FNCol, FNRow,
+      [&](int32_t c, int32_t r) { return MatSource->GetVal(c, r, SourceLayer); });
 }
 
 }  // namespace Zel_matrix

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include "internal/io/record.h"
 #include "matrix/matrix_access.h"
+#include "internal/io/record.h"
+#include "matrix/matrix_exchange.h"
 #include "zelnumkit/base/stringl.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/platform/errors.h"
@@ -13,19 +14,12 @@ namespace Zel_matrix {
 
 using Zel_internal::MatRecordHeader;
 using Zel_internal::MatrixAccess;
+namespace mx = Zel_internal::matexch;
 
 namespace {
 
 constexpr std::string_view kTextMagic = "ZELMATRIX";
 constexpr int32_t kTextVersion = 1;
-
-// Reads the elements of a record whose header was just read: NumCells
-// doubles in storage order. False when the stream delivers fewer bytes.
-bool ReadRecordCells(TStream& S, const MatRecordHeader& H, TDoubleArray& Cells) {
-  Cells.resize(static_cast<size_t>(H.NumCells));
-  const auto bytes = static_cast<int64_t>(H.NumCells * sizeof(double));
-  return S.Read(Cells.data(), bytes) == bytes;
-}
 
 // Splits a line of a plain table into fields: a comma or a semicolon (with
 // the blanks around it) separates two fields, and so does a run of blanks
@@ -53,37 +47,17 @@ int64_t ForEachField(std::string_view Line, Fn&& F) {
   return k;
 }
 
-// Writes the block LoC..HiC x LoR..HiR (range rules) of M as one record:
-// the header, then the block column by column.
-void WriteRecord(const TMatrix& M, TStream& S, int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR) {
-  M.MakeValidColRange(LoC, HiC);
-  M.MakeValidRowRange(LoR, HiR);
-  const int32_t nc = HiC - LoC + 1, nr = HiR - LoR + 1;
-  Zel_internal::WriteRecordHeader(S, Zel_internal::kMatRecordMagic, nc, nr, M.DataID());
-  if (nc <= 0 || nr <= 0) return;
-  const auto stride = static_cast<size_t>(M.NrOfRows());
-  const double* first = M.Data() + static_cast<size_t>(LoC - 1) * stride + static_cast<size_t>(LoR - 1);
-  if (nr == M.NrOfRows()) {
-    // Whole columns are one contiguous run.
-    S.WriteBuffer(first, static_cast<int64_t>(static_cast<size_t>(nc) * stride * sizeof(double)));
-    return;
-  }
-  for (int32_t c = 0; c < nc; ++c)
-    S.WriteBuffer(first + static_cast<size_t>(c) * stride,
-                  static_cast<int64_t>(static_cast<size_t>(nr) * sizeof(double)));
-}
-
 }  // namespace
 
 // ---- binary records ---------------------------------------------------------------
 
 void TMatrix::SaveToStream(TMemoryStream*& OutStream, int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR) const {
   if (OutStream == nullptr) OutStream = new TMemoryStream();
-  WriteRecord(*this, *OutStream, LoC, LoR, HiC, HiR);
+  mx::WriteRecord(*this, Zel_internal::kMatRecordMagic, *OutStream, LoC, LoR, HiC, HiR);
 }
 
 void TMatrix::SaveToStream(TFileStream* OutStream, int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR) const {
-  if (OutStream != nullptr) WriteRecord(*this, *OutStream, LoC, LoR, HiC, HiR);
+  if (OutStream != nullptr) mx::WriteRecord(*this, Zel_internal::kMatRecordMagic, *OutStream, LoC, LoR, HiC, HiR);
 }
 
 bool TMatrix::LoadFromStream(TMemoryStream* InStream, bool AdjustMatrixSize) {
@@ -95,32 +69,7 @@ bool TMatrix::LoadFromStream(TFileStream* InStream, bool AdjustMatrixSize) {
 }
 
 bool TMatrix::LoadRecord(TStream& InStream, bool AdjustMatrixSize) {
-  const int64_t start = InStream.Position();
-  MatRecordHeader h;
-  TDoubleArray cells;
-  const bool ok = MatrixAccess::Guarded(
-      *this,
-      [&] {
-        return Zel_internal::ReadRecordHeader(InStream, Zel_internal::kMatRecordMagic, sizeof(double), h) &&
-               (AdjustMatrixSize || (h.NCols <= FNCol && h.NRows <= FNRow)) && ReadRecordCells(InStream, h, cells);
-      },
-      [&] { InStream.SetPosition(start); });
-  if (!ok) {
-    InStream.SetPosition(start);
-    return false;
-  }
-  if (AdjustMatrixSize) {
-    if (h.NumCells > 0)
-      Commit(std::move(cells), h.NCols, h.NRows);
-    else
-      Commit(ResizedStorage(h.NCols, h.NRows, true), h.NCols, h.NRows);
-  } else {
-    const auto nr = static_cast<size_t>(h.NRows);
-    for (size_t c = 0; c < static_cast<size_t>(h.NCols) && nr > 0; ++c)
-      std::memcpy(Mat.data() + c * static_cast<size_t>(FNRow), cells.data() + c * nr, nr * sizeof(double));
-  }
-  Changed();
-  return true;
+  return mx::LoadRecord(*this, Zel_internal::kMatRecordMagic, InStream, AdjustMatrixSize);
 }
 
 void TMatrix::SaveBinary(const std::string& FName) const {
@@ -130,38 +79,13 @@ void TMatrix::SaveBinary(const std::string& FName) const {
 }
 
 bool TMatrix::LoadBinary(const std::string& FName) {
-  MatRecordHeader h;
-  TDoubleArray cells;
-  try {
-    const bool ok = MatrixAccess::Guarded(*this, [&] {
-      TFileStream f(FName, Zel_platform::fmOpenRead);
-      // The file is exactly one record: nothing may follow the elements.
-      return Zel_internal::ReadRecordHeader(f, Zel_internal::kMatRecordMagic, sizeof(double), h) &&
-             f.Remaining() == static_cast<int64_t>(h.NumCells * sizeof(double)) && ReadRecordCells(f, h, cells);
-    });
-    if (!ok) return false;
-  } catch (const Zel_platform::EInOutError&) {
-    return false;
-  }
-  if (h.NumCells > 0)
-    Commit(std::move(cells), h.NCols, h.NRows);
-  else
-    Commit(ResizedStorage(h.NCols, h.NRows, true), h.NCols, h.NRows);
-  FDataID.swap(h.DataID);
-  Changed();
-  return true;
+  return mx::LoadBinary(*this, Zel_internal::kMatRecordMagic, FName);
 }
 
 bool TMatrix::ReadBinaryHeader(const std::string& FName, int32_t& NrColumns, int32_t& NrRows,
                                std::string& DataID) const {
   MatRecordHeader h;
-  try {
-    TFileStream f(FName, Zel_platform::fmOpenRead);
-    if (!Zel_internal::ReadRecordHeader(f, Zel_internal::kMatRecordMagic, sizeof(double), h)) return false;
-    if (f.Remaining() != static_cast<int64_t>(h.NumCells * sizeof(double))) return false;
-  } catch (const Zel_platform::EInOutError&) {
-    return false;
-  }
+  if (!mx::ReadFileHeader(FName, Zel_internal::kMatRecordMagic, sizeof(double), h)) return false;
   NrColumns = h.NCols;
   NrRows = h.NRows;
   DataID.swap(h.DataID);
@@ -177,8 +101,8 @@ bool TMatrix::StoreOnFile(int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR, co
   TTextWriter w;
   if (!w.Create(FileName)) return false;
   std::string line(kTextMagic);
-  line +=
-      ' ' + Zel_platform::IntToStr(kTextVersion) + ' ' + Zel_platform::IntToStr(nc) + ' ' + Zel_platform::IntToStr(nr);
+  line += ' ' + Zel_platform::IntToStr(kTextVersion) + ' ' + Zel_platform::IntToStr(nc) + ' ' +
+          Zel_platform::IntToStr(nr);
   w.WriteLn(line);
   if (nc > 0) {
     for (int32_t r = LoR; r <= HiR; ++r) {
@@ -213,38 +137,8 @@ bool TMatrix::LoadFromFile(const std::string& FileName, bool AdjustMatrixSize, b
 }
 
 bool TMatrix::LoadHeaderedText(TTextReader& In, bool AdjustMatrixSize) {
-  std::string tok;
-  int32_t version = 0, nc = -1, nr = -1;
-  if (!In.ReadToken(tok) || tok != kTextMagic) return false;
-  if (!In.ReadInt(version) || version != kTextVersion) return false;
-  if (!In.ReadInt(nc) || !In.ReadInt(nr) || nc < 0 || nr < 0) return false;
-  if (!AdjustMatrixSize && (nc > FNCol || nr > FNRow)) return false;
-  const uint64_t cells = static_cast<uint64_t>(nc) * static_cast<uint64_t>(nr);
-  // The values are collected as they come, so memory follows what the file
-  // really holds, never the header alone.
-  TDoubleArray vals;
-  TDoubleArray storage;
-  const bool complete = MatrixAccess::Guarded(*this, [&] {
-    vals.reserve(static_cast<size_t>(std::min<uint64_t>(cells, 1u << 16)));
-    double x = 0;
-    while (vals.size() < cells) {
-      if (!In.ReadDouble(x)) return false;
-      vals.push_back(x);
-    }
-    if (!In.SeekEof()) return false;
-    if (AdjustMatrixSize) storage = ResizedStorage(nc, nr, true);
-    return true;
-  });
-  if (!complete) return false;
-  double* dst = AdjustMatrixSize ? storage.data() : Mat.data();
-  const auto stride = static_cast<size_t>(AdjustMatrixSize ? nr : FNRow);
-  // The file lists the table row by row; storage is column by column.
-  size_t k = 0;
-  for (size_t r = 0; r < static_cast<size_t>(nr); ++r)
-    for (size_t c = 0; c < static_cast<size_t>(nc); ++c) dst[c * stride + r] = vals[k++];
-  if (AdjustMatrixSize) Commit(std::move(storage), nc, nr);
-  Changed();
-  return true;
+  return mx::LoadHeaderedText(*this, In, kTextMagic, kTextVersion, AdjustMatrixSize,
+                              [](TTextReader& R, double& X) { return R.ReadDouble(X); });
 }
 
 bool TMatrix::LoadPlainTable(const std::string& FileName, bool AdjustMatrixSize) {

@@ -27,6 +27,7 @@ struct MatrixAccess;
 namespace Zel_matrix {
 
 class TMat3D;
+class TIntMatrix;
 
 using Zel_platform::TComponent;
 using Zel_platform::TFileStream;
@@ -190,6 +191,13 @@ public:
   /// OnChange once more at the end). Nothing when MatSource is null.
   void CopyFrom(const TMat3D* MatSource, int32_t SourceColLo, int32_t SourceRowLo, int32_t SourceColHi,
                 int32_t SourceRowHi, int32_t SourceLayer, int32_t DestCol, int32_t DestRow);
+  /// Copies the block SourceColLo..SourceColHi x SourceRowLo..SourceRowHi of
+  /// an integer matrix (either form) by the rules of CopyFrom: bounds clamped
+  /// into its size, reversed pairs swapped; source (c, r) lands on (c +
+  /// DestCol - ColLo, r + DestRow - RowLo) as a double through SetVal;
+  /// OnChange once more at the end. Nothing when MatSource is null.
+  void CopyFrom(const TIntMatrix* MatSource, int32_t SourceColLo, int32_t SourceRowLo, int32_t SourceColHi,
+                int32_t SourceRowHi, int32_t DestCol, int32_t DestRow);
 
   /// Fills DestVec with 0 (its Fill), then writes columns FirstCol..LastCol
   /// (range rule, cut to the vector's length) of row Row (clamped into
