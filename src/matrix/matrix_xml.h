@@ -112,55 +112,40 @@ bool FindAndParse(Source& Src, const std::string& DataID, int32_t& Nc, int32_t& 
 }
 
 // Reads the matrix with DataID from Src into Mat (size, elements, DataID),
-// committing only a complete, consistent element; OnBefore(Src) runs just
-// before the commit. OnChange on success.
-template <class M, class Source, class Parse, class Before>
-bool ReadInto(M& Mat, Source& Src, const std::string& DataID, Parse&& ParseCell, Before&& OnBefore) {
+// committing only a complete, consistent element.
+template <class M, class Source, class Parse>
+bool ReadInto(M& Mat, Source& Src, const std::string& DataID, Parse&& ParseCell) {
   int32_t nc = 0, nr = 0;
   std::vector<matops::ElemT<M>> cells;
   if (!FindAndParse(Src, DataID, nc, nr, cells, ParseCell)) return false;
   std::string id = DataID;
   if (cells.empty()) cells = matops::ResizedStorage(Mat, nc, nr, true);
-  OnBefore(Src);
   matops::Commit(Mat, std::move(cells), nc, nr);
   MatrixAccess::DataIDOf(Mat).swap(id);
   return true;
 }
 
 /// ReadFromOpenXMLFile of the matrices: reads on from the reader's position.
+/// OnChange on success.
 template <class M, class Parse>
 bool ReadFromReader(M& Mat, Zel_platform::TTextReader& InFile, const std::string& DataID, Parse&& ParseCell) {
   const bool found = MatrixAccess::Guarded(Mat, [&] {
     XmlReaderSource src(InFile);
-    return ReadInto(Mat, src, DataID, ParseCell, [](XmlReaderSource&) {});
+    return ReadInto(Mat, src, DataID, ParseCell);
   });
   if (found) Mat.Changed();
   return found;
 }
 
 /// ReadFromXMLStream of the matrices: the position ends after the element
-/// read, or stays where it was on failure.
+/// read, or stays where it was on failure. OnChange on success.
 template <class M, class Parse>
 bool ReadFromStream(M& Mat, Zel_platform::TStream* InStream, const std::string& DataID, Parse&& ParseCell) {
-  if (InStream == nullptr) return false;
-  const int64_t start = InStream->Position();
-  const bool found = MatrixAccess::Guarded(
-      Mat,
-      [&] {
-        std::string text(static_cast<size_t>(InStream->Remaining()), '\0');
-        text.resize(static_cast<size_t>(InStream->Read(text.data(), static_cast<int64_t>(text.size()))));
-        XmlMemorySource src(text);
-        return ReadInto(Mat, src, DataID, ParseCell, [&](XmlMemorySource& s) {
-          InStream->SetPosition(start + static_cast<int64_t>(s.Pos()));
-        });
-      },
-      [&] { InStream->SetPosition(start); });
-  if (!found) {
-    InStream->SetPosition(start);
-    return false;
-  }
-  Mat.Changed();
-  return true;
+  const bool found = MatrixAccess::Guarded(Mat, [&] {
+    return ParseXmlFromStream(InStream, [&](XmlMemorySource& src) { return ReadInto(Mat, src, DataID, ParseCell); });
+  });
+  if (found) Mat.Changed();
+  return found;
 }
 
 }  // namespace Zel_internal::matxml
