@@ -128,7 +128,8 @@ void BM_Multiply_PlainLoop(benchmark::State& st) {
     for (size_t j = 0; j < kP; ++j)
       for (size_t i = 0; i < kP; ++i) {
         uint32_t s = 0;
-        for (size_t k = 0; k < kP; ++k) s += static_cast<uint32_t>(A[k * kP + i]) * static_cast<uint32_t>(B[j * kP + k]);
+        for (size_t k = 0; k < kP; ++k)
+          s += static_cast<uint32_t>(A[k * kP + i]) * static_cast<uint32_t>(B[j * kP + k]);
         c[j * kP + i] = s;
       }
     benchmark::ClobberMemory();

@@ -62,9 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (static_cast<int64_t>(m.NrOfColumns()) * m.NrOfRows() > (1 << 16)) return 0;
   switch (form) {
     case 0:
-    case 1: m.SaveBinary(back); if (!again.LoadBinary(back)) __builtin_trap(); break;
-    case 2: if (!m.StoreOnFile(0, 0, 0, 0, back) || !again.LoadFromFile(back, true)) __builtin_trap(); break;
-    default: m.SaveAsXMLFile(back, "x"); if (!again.LoadFromXMLFile(back, "x")) __builtin_trap(); break;
+    case 1:
+      m.SaveBinary(back);
+      if (!again.LoadBinary(back)) __builtin_trap();
+      break;
+    case 2:
+      if (!m.StoreOnFile(0, 0, 0, 0, back) || !again.LoadFromFile(back, true)) __builtin_trap();
+      break;
+    default:
+      m.SaveAsXMLFile(back, "x");
+      if (!again.LoadFromXMLFile(back, "x")) __builtin_trap();
+      break;
   }
   ExpectSame(m, again);
   return 0;

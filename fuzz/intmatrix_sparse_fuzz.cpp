@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.SetVal(2, 3, 5);
   m.SetDataID("before");
   if (!m.LoadSparseMat(path)) {
-    if (m.SparseNumElem() != 1 || m.GetVal(2, 3) != 5 || m.DataID() != "before" || m.AllocBy() != 2)
-      __builtin_trap();
+    if (m.SparseNumElem() != 1 || m.GetVal(2, 3) != 5 || m.DataID() != "before" || m.AllocBy() != 2) __builtin_trap();
     return 0;
   }
   const auto e = m.SparseEntries();

@@ -42,13 +42,14 @@ void WriteRecord(const M& Mat, const char (&Magic)[4], int32_t LoC, int32_t LoR,
     PutBytes(first, static_cast<size_t>(nc) * stride * sizeof(T));
     return;
   }
-  for (int32_t c = 0; c < nc; ++c) PutBytes(first + static_cast<size_t>(c) * stride, static_cast<size_t>(nr) * sizeof(T));
+  for (int32_t c = 0; c < nc; ++c)
+    PutBytes(first + static_cast<size_t>(c) * stride, static_cast<size_t>(nr) * sizeof(T));
 }
 
 /// WriteRecord onto a stream (EStreamError when it refuses).
 template <class M>
-void WriteRecord(const M& Mat, const char (&Magic)[4], Zel_platform::TStream& S, int32_t LoC, int32_t LoR,
-                 int32_t HiC, int32_t HiR) {
+void WriteRecord(const M& Mat, const char (&Magic)[4], Zel_platform::TStream& S, int32_t LoC, int32_t LoR, int32_t HiC,
+                 int32_t HiR) {
   WriteRecord(Mat, Magic, LoC, LoR, HiC, HiR,
               [&](const void* b, size_t n) { S.WriteBuffer(b, static_cast<int64_t>(n)); });
 }

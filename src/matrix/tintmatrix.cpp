@@ -76,7 +76,8 @@ std::string TIntMatrix::NamePrefix() const { return Zel_internal::ComponentPrefi
 
 void TIntMatrix::RequireForm(bool Dense) const {
   if (FIsSparse == Dense)
-    throw EZELMatrixError(NamePrefix() + (Dense ? ": operation needs a dense matrix" : ": operation needs a sparse matrix"));
+    throw EZELMatrixError(NamePrefix() +
+                          (Dense ? ": operation needs a dense matrix" : ": operation needs a sparse matrix"));
 }
 
 void TIntMatrix::AssignTo(TPersistent* Dest) const { Zel_internal::AssignToOwnClass<TComponent>(*this, Dest); }
@@ -183,7 +184,8 @@ void TIntMatrix::SetVal(int32_t Nc, int32_t Nr, int32_t Value) {
     const uint32_t r = static_cast<uint32_t>(Nr) - 1u;
     if (c >= static_cast<uint32_t>(FNCol) || r >= static_cast<uint32_t>(FNRow)) return;
     Mat[static_cast<size_t>(c) * static_cast<uint32_t>(FNRow) + r] = Value;
-    if (OnChange) [[unlikely]] OnChange(this);
+    if (OnChange) [[unlikely]]
+      OnChange(this);
     return;
   }
   if (Nc < 1 || Nr < 1) return;
@@ -364,7 +366,6 @@ void TIntMatrix::SparseToArray() {
 
 // ---- statistics of both forms ----------------------------------------------------------
 
-
 int32_t TIntMatrix::Sum(int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR) const {
   int32_t s = 0;
   if (!FIsSparse) {
@@ -433,9 +434,8 @@ struct TSparseMoments {
   double n = 0, mean = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
 };
 
-
-TSparseMoments SparseMomentsOf(const TIntMatrix& M, int32_t LowCol, int32_t LowRow, int32_t HighCol,
-                                      int32_t HighRow, const std::vector<TSpMatElemInt>& Entries) {
+TSparseMoments SparseMomentsOf(const TIntMatrix& M, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow,
+                               const std::vector<TSpMatElemInt>& Entries) {
   M.MakeValidColRange(LowCol, HighCol);
   M.MakeValidRowRange(LowRow, HighRow);
   TSparseMoments m;
@@ -511,8 +511,8 @@ void TIntMatrix::SkewKurtSample(int32_t LowCol, int32_t LowRow, int32_t HighCol,
   SkewKurt(LowCol, LowRow, HighCol, HighRow, Skewness, Kurtosis);
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  const auto n = static_cast<size_t>(std::max(0, HighCol - LowCol + 1)) *
-                 static_cast<size_t>(std::max(0, HighRow - LowRow + 1));
+  const auto n =
+      static_cast<size_t>(std::max(0, HighCol - LowCol + 1)) * static_cast<size_t>(std::max(0, HighRow - LowRow + 1));
   Zel_internal::SampleSkewKurt(n, Skewness, Kurtosis);
 }
 
@@ -615,7 +615,8 @@ bool TIntMatrix::Add(const TIntMatrix* MatB) {
   } else {
     if (MatB->FSparseHighCol > FNCol || MatB->FSparseHighRow > FNRow) return false;
     MatB->ForEachEntry([&](const TSpMatElemInt& e) {
-      int32_t& x = Mat[static_cast<size_t>(e.colidx - 1) * static_cast<size_t>(FNRow) + static_cast<size_t>(e.rowidx - 1)];
+      int32_t& x =
+          Mat[static_cast<size_t>(e.colidx - 1) * static_cast<size_t>(FNRow) + static_cast<size_t>(e.rowidx - 1)];
       x = WrapAdd(x, e.value);
     });
   }
@@ -713,7 +714,8 @@ bool TIntMatrix::Multiply(const TIntMatrix* MatB, TIntMatrix* MatRes) {
   const auto n = static_cast<size_t>(FNRow), k = static_cast<size_t>(FNCol), cols = static_cast<size_t>(MatB->FNCol);
   UVec v = MatrixAccess::Guarded(*this, [&] { return UVec(n * cols, 0u); });
   const int32_t* b = MatB->Mat.data();
-  Combine(Mat.data(), n, k, cols, [b, k](size_t c, size_t i) { return b[c * k + i]; }, v);
+  Combine(
+      Mat.data(), n, k, cols, [b, k](size_t c, size_t i) { return b[c * k + i]; }, v);
   StoreProduct(*MatRes, MatB->FNCol, FNRow, v);
   Changed();
   return true;
@@ -725,7 +727,8 @@ bool TIntMatrix::MultiplyTransposed(const TIntMatrix* MatB, TIntMatrix* MatRes) 
   const auto n = static_cast<size_t>(FNRow), k = static_cast<size_t>(FNCol), cols = static_cast<size_t>(MatB->FNRow);
   UVec v = MatrixAccess::Guarded(*this, [&] { return UVec(n * cols, 0u); });
   const int32_t* b = MatB->Mat.data();
-  Combine(Mat.data(), n, k, cols, [b, cols](size_t c, size_t i) { return b[i * cols + c]; }, v);
+  Combine(
+      Mat.data(), n, k, cols, [b, cols](size_t c, size_t i) { return b[i * cols + c]; }, v);
   StoreProduct(*MatRes, MatB->FNRow, FNRow, v);
   Changed();
   return true;
@@ -749,7 +752,8 @@ bool TIntMatrix::Multiply(const TIntVector* VecB, TIntVector* VecRes) {
   const auto n = static_cast<size_t>(FNRow), k = static_cast<size_t>(FNCol);
   UVec v = MatrixAccess::Guarded(*this, [&] { return UVec(n, 0u); });
   const int32_t* b = VecB->Data();
-  Combine(Mat.data(), n, k, 1, [b](size_t, size_t i) { return b[i]; }, v);
+  Combine(
+      Mat.data(), n, k, 1, [b](size_t, size_t i) { return b[i]; }, v);
   StoreProduct(*VecRes, v);
   Changed();
   return true;

@@ -22,8 +22,8 @@ namespace ops = Zel_internal::matops;
 namespace io = Zel_internal::io;
 namespace mx = Zel_internal::matexch;
 namespace xml = Zel_internal::matxml;
-using Zel_internal::MatrixAccess;
 using Zel_internal::MatRecordHeader;
+using Zel_internal::MatrixAccess;
 
 namespace {
 
@@ -38,7 +38,13 @@ constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 template <class W>
 void SaveOrRaise(const std::string& Target, W&& Writer) {
   std::string why;
-  if (!io::SaveAtomically(Target, [&](io::AtomicFile& f) { Writer(f); return !f.Failed(); }, &why))
+  if (!io::SaveAtomically(
+          Target,
+          [&](io::AtomicFile& f) {
+            Writer(f);
+            return !f.Failed();
+          },
+          &why))
     throw Zel_platform::EInOutError("Cannot write file \"" + Target + "\": " + why);
 }
 
@@ -151,7 +157,7 @@ bool TIntMatrix::LoadFromFile(const std::string& FileName, bool AdjustMatrixSize
   RequireForm(true);
   TTextReader in;
   return in.Open(FileName) && mx::LoadHeaderedText(*this, in, kTextMagic, kTextVersion, AdjustMatrixSize,
-                                                    [](TTextReader& R, int32_t& X) { return R.ReadInt(X); });
+                                                   [](TTextReader& R, int32_t& X) { return R.ReadInt(X); });
 }
 
 // ---- the sparse file --------------------------------------------------------------------
@@ -218,8 +224,8 @@ bool TIntMatrix::LoadSparseMat(const std::string& FileName) {
       if (e.colidx < std::max(box[0], 1) || e.colidx > std::min(box[2], nc) || e.rowidx < std::max(box[1], 1) ||
           e.rowidx > std::min(box[3], nr))
         return false;
-      if (&e != entries.data() && !(e.colidx > (&e - 1)->colidx ||
-                                    (e.colidx == (&e - 1)->colidx && e.rowidx > (&e - 1)->rowidx)))
+      if (&e != entries.data() &&
+          !(e.colidx > (&e - 1)->colidx || (e.colidx == (&e - 1)->colidx && e.rowidx > (&e - 1)->rowidx)))
         return false;
     }
     return true;
@@ -269,7 +275,7 @@ void TIntMatrix::WriteToXMLStream(TStream* OutStream, bool CreateHeader, const s
   RequireForm(true);
   if (OutStream == nullptr) return;
   xml::WriteXml(*this, CreateHeader, DataID, FormatInt,
-               [&](std::string_view s) { OutStream->WriteBuffer(s.data(), static_cast<int64_t>(s.size())); });
+                [&](std::string_view s) { OutStream->WriteBuffer(s.data(), static_cast<int64_t>(s.size())); });
 }
 
 void TIntMatrix::SaveAsXMLFile(const std::string& FName, const std::string& DataID) const {

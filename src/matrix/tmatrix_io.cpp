@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include "matrix/matrix_access.h"
 #include "internal/io/record.h"
+#include "matrix/matrix_access.h"
 #include "matrix/matrix_exchange.h"
 #include "zelnumkit/base/stringl.h"
 #include "zelnumkit/matrix/tmatrix.h"
@@ -101,8 +101,8 @@ bool TMatrix::StoreOnFile(int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR, co
   TTextWriter w;
   if (!w.Create(FileName)) return false;
   std::string line(kTextMagic);
-  line += ' ' + Zel_platform::IntToStr(kTextVersion) + ' ' + Zel_platform::IntToStr(nc) + ' ' +
-          Zel_platform::IntToStr(nr);
+  line +=
+      ' ' + Zel_platform::IntToStr(kTextVersion) + ' ' + Zel_platform::IntToStr(nc) + ' ' + Zel_platform::IntToStr(nr);
   w.WriteLn(line);
   if (nc > 0) {
     for (int32_t r = LoR; r <= HiR; ++r) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix/matrix_access.h"
 #include "internal/io/xml.h"
+#include "matrix/matrix_access.h"
 #include "matrix/matrix_xml.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/platform/errors.h"

@@ -190,7 +190,8 @@ TEST(IntMatrixIO, SparseLoaderRejectsDamagedFiles) {
       {"a growth step of 0", SparseFile(3, 3, 0, box, {})},
       {"a box beyond the size", SparseFile(3, 3, 1, {1, 1, 4, 3}, {})},
       {"a negative size", SparseFile(-3, 3, 1, box, {})},
-      {"bytes after the entries", [&] {
+      {"bytes after the entries",
+       [&] {
          Bytes b = SparseFile(3, 3, 1, box, {{1, 1, 1}});
          b.push_back(0);
          return b;

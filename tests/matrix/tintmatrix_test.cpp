@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -335,7 +335,7 @@ TEST(IntMatrixDense, Products) {
   Load(one, {{1, 1, 1}});
   EXPECT_TRUE(r.Multiply(&one, &res));
   EXPECT_EQ(Contents(res), (Cols{{6, 15}}));
-  EXPECT_FALSE(r.Multiply(&r, &res));            // 3 columns against 2 rows
+  EXPECT_FALSE(r.Multiply(&r, &res));              // 3 columns against 2 rows
   EXPECT_FALSE(r.MultiplyTransposed(&one, &res));  // 3 against 1 column
   EXPECT_FALSE(r.TransposeAndMultiply(&one, &res));
   EXPECT_FALSE(r.EMult(&one, &res));

@@ -203,8 +203,7 @@ public:
   /// Mean and sample variance of every position of the block (positions not
   /// stored count as 0); the variance is 1 for fewer than three values. Both
   /// 0 for an empty block.
-  void MeanVar(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Mean,
-               double& Variance) const;
+  void MeanVar(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Mean, double& Variance) const;
   /// Population skewness and excess kurtosis of the block as TMatrix's
   /// SkewKurt (both 0 for n <= 3, the raw sums when the deviation is 0).
   void SkewKurt(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Skewness,
@@ -316,11 +315,9 @@ public:
 
   /// As TMatrix::SortRows (comb sort, OnSortExchange kind 2, a ProcStat step
   /// per pass, OnChange once).
-  void SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
-                int32_t HighRow);
+  void SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow);
   /// As TMatrix::SortCols (OnSortExchange kind 1).
-  void SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
-                int32_t HighRow);
+  void SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow);
   /// Column k exchanged with column NrOfColumns + 1 - k; OnChange.
   void MirrorColumns();
   /// Row k exchanged with row NrOfRows + 1 - k; OnChange.
