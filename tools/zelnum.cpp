@@ -6,6 +6,13 @@
 //   zelnum quantile t|chi2 P DF    the X with lower tail P
 //   zelnum quantile f P DF1 DF2
 //   zelnum hex X                   the IEEE image of X as 16 hex digits
+//   zelnum fit KIND FILE [opts]    least-squares fit of y on x (table, ANOVA)
+//   zelnum smooth KIND W FILE      moving median / mean / Savitzky-Golay
+//   zelnum filter lowpass|highpass F FILE   windowed-sinc filter
+//
+// Options of fit, smooth and filter: -x COL, -y COL (name or 1-based
+// number), -d , ; tab space (delimiter; guessed from the first line
+// otherwise), --svg FILE (plot), --json (machine-readable results).
 //
 // FILE holds one number per line (lines without a digit are skipped).
 // Exit code 0 on success, 1 when FILE cannot be read or gives no result, 2
@@ -21,19 +28,25 @@
 #include <utility>
 #include <vector>
 
+#include "plot.h"
+#include "table.h"
 #include "zelnumkit/zelnumkit.h"
 
 namespace {
 
 using namespace zel;
 
-int Usage() {
+int Usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: zelnum stats FILE\n"
       "       zelnum dist t|chi2 X DF | dist f X DF1 DF2\n"
       "       zelnum quantile t|chi2 P DF | quantile f P DF1 DF2\n"
-      "       zelnum hex X\n",
-      stderr);
+      "       zelnum hex X\n"
+      "       zelnum fit lin|parabola|circle|gauss|exp|log|power FILE [-x COL] [-y COL]\n"
+      "       zelnum smooth median|mean|golay W FILE [-y COL]\n"
+      "       zelnum filter lowpass|highpass F FILE [-y COL] [--kernel L]\n"
+      "       options: -d DELIM, --svg FILE, --json; zelnum SUB --help for more\n",
+      to);
   return 2;
 }
 
@@ -167,12 +180,20 @@ int main(int argc, char** argv) {
     if (cmd == "stats" && args.size() == 1) return Stats(args[0]);
     if (cmd == "dist") return Dist(args);
     if (cmd == "quantile") return Quantile(args);
+    if (cmd == "fit" || cmd == "smooth" || cmd == "filter") return zelnum::RunTableCommand(cmd, args);
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+      Usage(stdout);
+      return 0;
+    }
     if (cmd == "hex" && args.size() == 1) {
       double x = 0;
       if (!Number(args[0].c_str(), x, true)) return 2;
       std::printf("%s\n", FPNumToHex(x).c_str());
       return 0;
     }
+  } catch (const zelnum::Failure& e) {
+    std::fprintf(stderr, "zelnum: %s\n", e.what());
+    return e.Code;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelnum: %s\n", e.what());
     return 1;

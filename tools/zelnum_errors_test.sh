@@ -40,6 +40,26 @@ expect '^zelnum: not a positive integer: 0$' -- dist chi2 1 0
 expect '^zelnum: not a positive integer: -3$' -- quantile f 0.5 2 -3
 expect "^zelnum: no such file: $dir/missing\\.txt\$" -- stats "$dir/missing.txt"
 expect "^zelnum: is a directory: $dir/folder\$" -- stats "$dir/folder"
+# Tables: a column that does not exist, text in a number column, a binary
+# file, too few values, unknown options and kinds.
+printf 'x,y\n1,2\n2,abc\n3,4\n' >"$dir/text.csv"
+printf 'x,y\n1,2\n' >"$dir/short.csv"
+printf 'x,y\n1,2\n2,3\n3,5\n' >"$dir/ok.csv"
+printf '\x00\x01\x02binary' >"$dir/binary.dat"
+expect "^zelnum: no column named 'z' in $dir/ok\\.csv\$" -- fit lin "$dir/ok.csv" -y z
+expect "^zelnum: column 3 out of range: $dir/ok\\.csv has 2 columns\$" -- fit lin "$dir/ok.csv" -x 3
+expect "^zelnum: $dir/text\\.csv: not a number in row 2, column 'y'\$" -- fit lin "$dir/text.csv"
+expect "^zelnum: $dir/binary\\.dat: not a text file\$" -- smooth mean 3 "$dir/binary.dat"
+expect '^zelnum: too few values for fit parabola: 1 \(at least 3\)$' -- fit parabola "$dir/short.csv"
+expect '^zelnum: too few values for smooth median: 3 \(at least 6\)$' -- smooth median 5 "$dir/ok.csv"
+expect '^zelnum: unknown option: --bogus$' -- fit lin "$dir/ok.csv" --bogus
+expect '^zelnum: option --svg needs a value$' -- fit lin "$dir/ok.csv" --svg
+expect '^zelnum: unknown fit: cubic \(zelnum fit --help\)$' -- fit cubic "$dir/ok.csv"
+expect '^zelnum: window length must be odd and within >= 3: 4$' -- smooth mean 4 "$dir/ok.csv"
+expect '^zelnum: cut-off frequency outside \(0, 0\.5\]: 0\.7$' -- filter lowpass 0.7 "$dir/ok.csv"
+expect "^zelnum: no such file: $dir/none\\.csv\$" -- fit lin "$dir/none.csv"
+expect "^zelnum: cannot write $dir/folder/: " -- fit lin "$dir/ok.csv" --svg "$dir/folder/"
+
 # A file without read permission; root reads it anyway, so run as nobody.
 if [ "$(id -u)" -ne 0 ]; then
   expect "^zelnum: cannot read $dir/locked\\.txt: permission denied\$" -- stats "$dir/locked.txt"
