@@ -15,8 +15,6 @@ namespace zelnum {
 
 using namespace zel;
 
-namespace {
-
 std::string Num(double x) { return FloatToStr(x); }
 
 // JSON number: the shortest round-trip text; null for NaN and infinities.
@@ -43,6 +41,8 @@ std::string JArr(const std::vector<double>& v) {
   }
   return r + "]";
 }
+
+namespace {
 
 bool IsNumber(std::string_view f) {
   while (!f.empty() && (f.front() == ' ' || f.front() == '"')) f.remove_prefix(1);
@@ -96,6 +96,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (a == "-d") o.delim = value();
     else if (a == "--svg") o.svg = value();
     else if (a == "--json") o.json = true;
+    else if (a == "--cov") o.cov = true;
+    else if (a == "--window") o.window = value();
+    else if (a == "--cols") o.cols = value();
+    else if (a == "--seed") o.seed = PositiveInt(value(), "seed");
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--kernel") {
       int32_t k = 0;
@@ -147,7 +151,9 @@ std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std:
   const int32_t nc = t.NrOfColumns(), nr = t.NrOfRows();
   std::vector<int32_t> cols;
   Names.clear();
-  for (const auto& s : Specs) {
+  std::vector<std::string> specs = Specs;
+  for (int32_t c = 1; Specs.empty() && c <= nc; ++c) specs.push_back(IntToStr(c));
+  for (const auto& s : specs) {
     int32_t c = 0;
     bool digits = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
@@ -178,8 +184,6 @@ std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std:
   return out;
 }
 
-namespace {
-
 void SaveSvg(const Plot& p, const std::string& path) {
   if (path.empty()) return;
   std::string err;
@@ -198,6 +202,8 @@ int32_t PositiveInt(const std::string& s, const char* what) {
   if (!TryStrToInt(s, v) || v < 1) throw Failure(std::string(what) + " is not a positive integer: " + s, 2);
   return v;
 }
+
+namespace {
 
 const char* const kFitHelp =
     "usage: zelnum fit KIND FILE [-x COL] [-y COL] [-d DELIM] [--svg FILE] [--json]\n"
@@ -390,9 +396,18 @@ int Signal(const std::string& cmd, const Options& o) {
 int RunTableCommand(const std::string& Cmd, const std::vector<std::string>& Args) {
   const Options o = ParseOptions(Args);
   if (o.help) {
-    std::fputs(Cmd == "fit" ? kFitHelp : Cmd == "smooth" ? kSmoothHelp : kFilterHelp, stdout);
+    std::fputs(Cmd == "fit"        ? kFitHelp
+               : Cmd == "smooth"   ? kSmoothHelp
+               : Cmd == "filter"   ? kFilterHelp
+               : Cmd == "spectrum" ? kSpectrumHelp
+               : Cmd == "pca"      ? kPcaHelp
+                                   : kClusterHelp,
+               stdout);
     return 0;
   }
+  if (Cmd == "spectrum") return Spectrum(o);
+  if (Cmd == "pca") return Pca(o);
+  if (Cmd == "cluster") return Cluster(o);
   if (Cmd == "fit") {
     if (o.positional.empty()) throw Failure("fit needs KIND and FILE (zelnum fit --help)", 2);
     return Fit(o.positional[0], o);

@@ -2,9 +2,12 @@
 // table's CSV import), its options, and the subcommands working on columns.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "plot.h"
 
 namespace zelnum {
 
@@ -24,6 +27,10 @@ struct Options {
   std::string svg;         ///< --svg FILE
   std::string delim;       ///< -d: "," ";" "tab" "space" ("" = guess)
   int kernel = 31;         ///< --kernel L (filter)
+  std::string window;      ///< --window NAME (spectrum)
+  std::string cols;        ///< --cols A,B,... (pca, cluster)
+  int32_t seed = 0;        ///< --seed S (cluster)
+  bool cov = false;        ///< --cov (pca)
   bool json = false;       ///< --json
   bool help = false;       ///< --help
   std::vector<std::string> positional;
@@ -38,12 +45,36 @@ Options ParseOptions(const std::vector<std::string>& args);
 /// rows in which all of them hold a number; rows with an empty cell in one
 /// of them are left out. Throws Failure for a file that cannot be read or
 /// is no table, a column that does not exist, or a cell that holds text.
-/// Names receives the columns' names (or "column N").
+/// No Specs means all columns. Names receives the columns' names (or
+/// "column N").
 std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std::string& Delim,
                                              const std::vector<std::string>& Specs,
                                              std::vector<std::string>& Names);
 
-/// Runs fit, smooth or filter; returns the exit code.
+/// The shortest text that reads back as x.
+std::string Num(double x);
+/// x as a JSON number (null for NaN and infinities).
+std::string JNum(double x);
+/// s as a JSON string.
+std::string JStr(const std::string& s);
+/// v as a JSON array of numbers.
+std::string JArr(const std::vector<double>& v);
+/// Writes the plot to path unless path is empty; Failure (1) when it fails.
+void SaveSvg(const Plot& p, const std::string& path);
+/// Failure (1) "too few values for WHAT" when n < min.
+void Need(size_t n, size_t min, const std::string& what);
+/// s as an integer >= 1, else Failure (2) naming what.
+int32_t PositiveInt(const std::string& s, const char* what);
+
+/// The subcommands of analyses.cpp and their help texts.
+int Spectrum(const Options& o);
+int Pca(const Options& o);
+int Cluster(const Options& o);
+extern const char* const kSpectrumHelp;
+extern const char* const kPcaHelp;
+extern const char* const kClusterHelp;
+
+/// Runs fit, smooth, filter, spectrum, pca or cluster; returns the exit code.
 int RunTableCommand(const std::string& Cmd, const std::vector<std::string>& Args);
 
 }  // namespace zelnum

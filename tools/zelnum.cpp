@@ -9,6 +9,9 @@
 //   zelnum fit KIND FILE [opts]    least-squares fit of y on x (table, ANOVA)
 //   zelnum smooth KIND W FILE      moving median / mean / Savitzky-Golay
 //   zelnum filter lowpass|highpass F FILE   windowed-sinc filter
+//   zelnum spectrum FILE           power spectrum by the FFT
+//   zelnum pca FILE                principal components
+//   zelnum cluster kmeans K FILE   k-means clustering of the rows
 //
 // Options of fit, smooth and filter: -x COL, -y COL (name or 1-based
 // number), -d , ; tab space (delimiter; guessed from the first line
@@ -45,6 +48,9 @@ int Usage(std::FILE* to = stderr) {
       "       zelnum fit lin|parabola|circle|gauss|exp|log|power FILE [-x COL] [-y COL]\n"
       "       zelnum smooth median|mean|golay W FILE [-y COL]\n"
       "       zelnum filter lowpass|highpass F FILE [-y COL] [--kernel L]\n"
+      "       zelnum spectrum FILE [-y COL] [--window NAME]\n"
+      "       zelnum pca FILE [--cols A,B,...] [--cov]\n"
+      "       zelnum cluster kmeans K FILE [--cols A,B,...] [--seed S]\n"
       "       options: -d DELIM, --svg FILE, --json; zelnum SUB --help for more\n",
       to);
   return 2;
@@ -180,7 +186,7 @@ int main(int argc, char** argv) {
     if (cmd == "stats" && args.size() == 1) return Stats(args[0]);
     if (cmd == "dist") return Dist(args);
     if (cmd == "quantile") return Quantile(args);
-    if (cmd == "fit" || cmd == "smooth" || cmd == "filter") return zelnum::RunTableCommand(cmd, args);
+    if (cmd == "fit" || cmd == "smooth" || cmd == "filter" || cmd == "spectrum" || cmd == "pca" || cmd == "cluster") return zelnum::RunTableCommand(cmd, args);
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
       Usage(stdout);
       return 0;

@@ -57,6 +57,10 @@ expect '^zelnum: option --svg needs a value$' -- fit lin "$dir/ok.csv" --svg
 expect '^zelnum: unknown fit: cubic \(zelnum fit --help\)$' -- fit cubic "$dir/ok.csv"
 expect '^zelnum: window length must be odd and within >= 3: 4$' -- smooth mean 4 "$dir/ok.csv"
 expect '^zelnum: cut-off frequency outside \(0, 0\.5\]: 0\.7$' -- filter lowpass 0.7 "$dir/ok.csv"
+expect '^zelnum: unknown window: hann \(zelnum spectrum --help\)$' -- spectrum "$dir/ok.csv" --window hann
+expect '^zelnum: pca needs at least 2 columns$' -- pca "$dir/ok.csv" --cols y
+expect '^zelnum: too few values for cluster kmeans 4: 3 \(at least 4\)$' -- cluster kmeans 4 "$dir/ok.csv"
+expect '^zelnum: unknown clustering: ward \(zelnum cluster --help\)$' -- cluster ward 2 "$dir/ok.csv"
 expect "^zelnum: no such file: $dir/none\\.csv\$" -- fit lin "$dir/none.csv"
 expect "^zelnum: cannot write $dir/folder/: " -- fit lin "$dir/ok.csv" --svg "$dir/folder/"
 
