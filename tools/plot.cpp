@@ -32,6 +32,8 @@ std::pair<double, double> Range(const std::vector<Series>& ss, bool ofX, bool lo
     if (!ofX && !logY && s.kind == Series::Bars && !s.y.empty()) lo = std::min(lo, 0.0), hi = std::max(hi, 0.0);
   }
   if (lo > hi) return {0, 1};
+  // Values near both ends of the double range: keep the span finite.
+  if (!std::isfinite(hi - lo)) lo = std::max(lo, -1e307), hi = std::min(hi, 1e307);
   if (lo == hi) {
     const double d = lo == 0 ? 1 : std::fabs(lo) * 0.1;
     return {lo - d, hi + d};
@@ -66,18 +68,37 @@ std::string TickLabel(double v, double step) {
 
 // Unlike the library's XML writer, control characters are dropped rather
 // than written as character references: XML 1.0 does not allow those, and
-// browsers refuse an SVG file holding one.
+// browsers refuse an SVG file holding one. Bytes that do not form UTF-8
+// (say, names from a Latin-1 file) become "?" for the same reason.
 std::string XmlEscape(const std::string& s) {
   std::string r;
-  for (const char c : s) switch (c) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto u = static_cast<unsigned char>(s[i]);
+    if (u >= 0x80) {
+      // Length of a well-formed sequence starting here (0: none).
+      size_t len = u >= 0xC2 && u <= 0xDF ? 2 : u >= 0xE0 && u <= 0xEF ? 3 : u >= 0xF0 && u <= 0xF4 ? 4 : 0;
+      for (size_t k = 1; k < len; ++k)
+        if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 0;
+      if (len >= 3) {
+        // No overlong forms, surrogates or code points above U+10FFFF.
+        const auto v = static_cast<unsigned char>(s[i + 1]);
+        if ((u == 0xE0 && v < 0xA0) || (u == 0xED && v >= 0xA0) || (u == 0xF0 && v < 0x90) || (u == 0xF4 && v >= 0x90))
+          len = 0;
+      }
+      if (len == 0) r += '?';
+      else r.append(s, i, len), i += len - 1;
+      continue;
+    }
+    switch (s[i]) {
       case '&': r += "&amp;"; break;
       case '<': r += "&lt;"; break;
       case '>': r += "&gt;"; break;
       case '"': r += "&quot;"; break;
       case '\'': r += "&apos;"; break;
       default:
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') r += c;
+        if (u >= 0x20 || s[i] == '\t' || s[i] == '\n') r += s[i];
     }
+  }
   return r;
 }
 

@@ -46,7 +46,8 @@ std::vector<double> AxisTicks(double lo, double hi);
 /// A tick label with as many decimals as the step needs ("0.25", "-10").
 std::string TickLabel(double v, double step);
 /// Text with &, <, >, " and ' replaced by XML entities, and control
-/// characters other than tab and newline dropped.
+/// characters other than tab and newline dropped and bytes that do not form
+/// UTF-8 replaced by "?".
 std::string XmlEscape(const std::string& s);
 
 }  // namespace zelnum

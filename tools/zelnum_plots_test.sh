@@ -22,10 +22,13 @@ run smooth_median smooth median 5 "$data/river_levels.txt"
 run smooth_golay smooth golay 7 "$data/river_levels.txt"
 run filter_lowpass filter lowpass 0.1 "$data/river_levels.txt" --kernel 9
 run filter_highpass filter highpass 0.2 "$data/river_levels.txt" --kernel 9
+# Names that need escaping, one of them in Latin-1 rather than UTF-8.
+printf '"a<b & c",d\xe9\n1,2\n2,3.5\n3,6\n' >"$dir/names.csv"
+run names fit lin "$dir/names.csv"
 run spectrum spectrum "$data/river_levels.txt" --window hamming
 run pca pca "$data/longley.csv" --cols 1,2,3,4,5,6
 run cluster cluster kmeans 3 "$data/longley.csv" --cols gnp,unemployed
 "$check" "$dir"/*.svg || failed=1
-[ "$(ls "$dir"/*.svg | wc -l)" -eq 11 ] || { echo "FAIL: not every plot was written"; failed=1; }
+[ "$(ls "$dir"/*.svg | wc -l)" -eq 12 ] || { echo "FAIL: not every plot was written"; failed=1; }
 rm -rf "$dir"
 exit $failed
