@@ -15,8 +15,8 @@ using namespace zel;
 
 namespace {
 
-const char* const kWindows[] = {"rectangle", "triangle", "cos2", "gauss", "hamming", "blackman", "blkmharris",
-                                "blkmnuttall"};
+const char* const kWindows[] = {"rectangle", "triangle", "cos2",       "gauss",
+                                "hamming",   "blackman", "blkmharris", "blkmnuttall"};
 
 // Columns given by --cols (comma-separated names or numbers), else all.
 std::vector<std::string> ColumnList(const std::string& spec) {
@@ -34,7 +34,8 @@ std::vector<std::string> ColumnList(const std::string& spec) {
 void AsMatrix(const std::vector<std::vector<double>>& cols, TMatrix& m) {
   m.Resize(static_cast<int32_t>(cols.size()), static_cast<int32_t>(cols[0].size()));
   for (size_t c = 0; c < cols.size(); ++c)
-    for (size_t r = 0; r < cols[c].size(); ++r) m.SetVal(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), cols[c][r]);
+    for (size_t r = 0; r < cols[c].size(); ++r)
+      m.SetVal(static_cast<int32_t>(c + 1), static_cast<int32_t>(r + 1), cols[c][r]);
 }
 
 }  // namespace
@@ -194,7 +195,8 @@ int Cluster(const Options& o) {
   std::vector<double> sz;
   for (int32_t c = 1; c <= k; ++c) sz.push_back(sizes.GetVal(c));
   if (o.json) {
-    std::string s = "{\"k\":" + IntToStr(k) + ",\"within_ss\":" + JNum(wss) + ",\"sizes\":" + JArr(sz) + ",\"centres\":[";
+    std::string s =
+        "{\"k\":" + IntToStr(k) + ",\"within_ss\":" + JNum(wss) + ",\"sizes\":" + JArr(sz) + ",\"centres\":[";
     for (int32_t c = 1; c <= k; ++c) {
       std::vector<double> v;
       for (size_t j = 1; j <= cols.size(); ++j) v.push_back(centres.GetVal(static_cast<int32_t>(j), c));

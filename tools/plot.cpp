@@ -11,7 +11,7 @@ namespace zelnum {
 
 namespace {
 
-constexpr double kW = 640, kH = 420;                           // canvas
+constexpr double kW = 640, kH = 420;                                // canvas
 constexpr double kLeft = 70, kRight = 20, kTop = 36, kBottom = 50;  // margins
 const char* const kPalette[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
                                 "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
@@ -85,8 +85,10 @@ std::string XmlEscape(const std::string& s) {
         if ((u == 0xE0 && v < 0xA0) || (u == 0xED && v >= 0xA0) || (u == 0xF0 && v < 0x90) || (u == 0xF4 && v >= 0x90))
           len = 0;
       }
-      if (len == 0) r += '?';
-      else r.append(s, i, len), i += len - 1;
+      if (len == 0)
+        r += '?';
+      else
+        r.append(s, i, len), i += len - 1;
       continue;
     }
     switch (s[i]) {
@@ -121,7 +123,8 @@ std::string Plot::Svg() const {
   o += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + N(kW) + "\" height=\"" + N(kH) + "\" viewBox=\"0 0 " +
        N(kW) + " " + N(kH) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   o += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  o += "<text x=\"" + N(kW / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">" + XmlEscape(FTitle) + "</text>\n";
+  o += "<text x=\"" + N(kW / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">" + XmlEscape(FTitle) +
+       "</text>\n";
   // Axes with ticks and grid lines.
   o += "<g stroke=\"#ccc\" stroke-width=\"0.5\">\n";
   std::string labels;
@@ -200,8 +203,8 @@ std::string Plot::Svg() const {
   for (size_t i = 0; i < FSeries.size(); ++i) {
     if (FSeries[i].label.empty()) continue;
     o += "<rect x=\"" + N(kLeft + pw - 150) + "\" y=\"" + N(ly - 9) + "\" width=\"10\" height=\"10\" fill=\"" +
-         Colour(i) + "\"/><text x=\"" + N(kLeft + pw - 135) + "\" y=\"" + N(ly) + "\">" +
-         XmlEscape(FSeries[i].label) + "</text>\n";
+         Colour(i) + "\"/><text x=\"" + N(kLeft + pw - 135) + "\" y=\"" + N(ly) + "\">" + XmlEscape(FSeries[i].label) +
+         "</text>\n";
     ly += 16;
   }
   o += "</svg>\n";

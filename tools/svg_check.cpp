@@ -17,11 +17,16 @@ static bool ValidUtf8(const std::string& s) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n = 0;
     unsigned cp = 0;
-    if (c < 0x80) n = 1, cp = c;
-    else if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07;
-    else return false;
+    if (c < 0x80)
+      n = 1, cp = c;
+    else if ((c & 0xE0) == 0xC0)
+      n = 2, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0)
+      n = 3, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0)
+      n = 4, cp = c & 0x07;
+    else
+      return false;
     if (i + n > s.size()) return false;
     for (size_t k = 1; k < n; ++k) {
       const unsigned char d = static_cast<unsigned char>(s[i + k]);
@@ -44,12 +49,18 @@ int main(int argc, char** argv) {
     const char* why = nullptr;
     std::ifstream in(argv[i], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!r) why = r.description();
-    else if (!ValidUtf8(bytes)) why = "not valid UTF-8";
-    else if (std::strcmp(svg.name(), "svg") != 0) why = "root is not <svg>";
-    else if (std::strcmp(svg.attribute("xmlns").value(), "http://www.w3.org/2000/svg") != 0) why = "no SVG namespace";
-    else if (!svg.attribute("width") || !svg.attribute("height") || !svg.attribute("viewBox")) why = "no size";
-    else if (!svg.select_node("//path|//circle|//g[@clip-path]/rect")) why = "draws nothing";
+    if (!r)
+      why = r.description();
+    else if (!ValidUtf8(bytes))
+      why = "not valid UTF-8";
+    else if (std::strcmp(svg.name(), "svg") != 0)
+      why = "root is not <svg>";
+    else if (std::strcmp(svg.attribute("xmlns").value(), "http://www.w3.org/2000/svg") != 0)
+      why = "no SVG namespace";
+    else if (!svg.attribute("width") || !svg.attribute("height") || !svg.attribute("viewBox"))
+      why = "no size";
+    else if (!svg.select_node("//path|//circle|//g[@clip-path]/rect"))
+      why = "draws nothing";
     if (why) {
       std::fprintf(stderr, "%s: %s\n", argv[i], why);
       bad = 1;

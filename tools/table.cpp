@@ -1,11 +1,11 @@
 #include "table.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string_view>
 
 #include "plot.h"
@@ -23,12 +23,14 @@ std::string JNum(double x) { return std::isfinite(x) ? FloatToStr(x) : "null"; }
 std::string JStr(const std::string& s) {
   std::string r = "\"";
   for (const char c : s) {
-    if (c == '"' || c == '\\') r += '\\', r += c;
+    if (c == '"' || c == '\\')
+      r += '\\', r += c;
     else if (static_cast<unsigned char>(c) < 0x20) {
       char b[8];
       std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
       r += b;
-    } else r += c;
+    } else
+      r += c;
   }
   return r + "\"";
 }
@@ -91,22 +93,35 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw Failure("option " + a + " needs a value", 2);
       return args[++i];
     };
-    if (a == "-x") o.x = value();
-    else if (a == "-y") o.y = value();
-    else if (a == "-d") o.delim = value();
-    else if (a == "--svg") o.svg = value();
-    else if (a == "--json") o.json = true;
-    else if (a == "--cov") o.cov = true;
-    else if (a == "--window") o.window = value();
-    else if (a == "--cols") o.cols = value();
-    else if (a == "--seed") o.seed = PositiveInt(value(), "seed");
-    else if (a == "--help" || a == "-h") o.help = true;
+    if (a == "-x")
+      o.x = value();
+    else if (a == "-y")
+      o.y = value();
+    else if (a == "-d")
+      o.delim = value();
+    else if (a == "--svg")
+      o.svg = value();
+    else if (a == "--json")
+      o.json = true;
+    else if (a == "--cov")
+      o.cov = true;
+    else if (a == "--window")
+      o.window = value();
+    else if (a == "--cols")
+      o.cols = value();
+    else if (a == "--seed")
+      o.seed = PositiveInt(value(), "seed");
+    else if (a == "--help" || a == "-h")
+      o.help = true;
     else if (a == "--kernel") {
       int32_t k = 0;
-      if (!TryStrToInt(value(), k) || k < 3 || k > 100001) throw Failure("kernel length outside 3 ... 100001: " + args[i], 2);
+      if (!TryStrToInt(value(), k) || k < 3 || k > 100001)
+        throw Failure("kernel length outside 3 ... 100001: " + args[i], 2);
       o.kernel = k;
-    } else if (a.size() > 1 && a[0] == '-' && !IsNumber(a)) throw Failure("unknown option: " + a, 2);
-    else o.positional.push_back(a);
+    } else if (a.size() > 1 && a[0] == '-' && !IsNumber(a))
+      throw Failure("unknown option: " + a, 2);
+    else
+      o.positional.push_back(a);
   }
   if (!o.delim.empty() && o.delim != "," && o.delim != ";" && o.delim != "tab" && o.delim != "space")
     throw Failure("unknown delimiter: " + o.delim + " (use , ; tab space)", 2);
@@ -114,8 +129,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std::string& Delim,
-                                             const std::vector<std::string>& Specs,
-                                             std::vector<std::string>& Names) {
+                                             const std::vector<std::string>& Specs, std::vector<std::string>& Names) {
   std::error_code ec;
   if (!std::filesystem::exists(Path, ec)) throw Failure("no such file: " + Path, 1);
   if (std::filesystem::is_directory(Path, ec)) throw Failure("is a directory: " + Path, 1);
@@ -123,8 +137,10 @@ std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std:
   // Delimiter: as asked, else the first of , ; tab found in the first line,
   // else blanks.
   char d = ' ';
-  if (Delim == "," || Delim == ";") d = Delim[0];
-  else if (Delim == "tab") d = '\t';
+  if (Delim == "," || Delim == ";")
+    d = Delim[0];
+  else if (Delim == "tab")
+    d = '\t';
   else if (Delim.empty())
     for (const char c : {',', ';', '\t'})
       if (first.find(c) != std::string::npos) {
@@ -141,7 +157,11 @@ std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std:
     static const char* const why[] = {"",
                                       "cannot read the file",
                                       "no data in the file",
-                                      "", "", "bad row attribute", "", "",
+                                      "",
+                                      "",
+                                      "bad row attribute",
+                                      "",
+                                      "",
                                       "a column name is missing or its quotes are not closed",
                                       "the table is too large",
                                       "the lines hold different numbers of fields"};
@@ -174,8 +194,7 @@ std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std:
     bool empty = false;
     for (size_t k = 0; k < cols.size(); ++k) {
       const uint8_t st = t.CellState(cols[k], r) & 3;
-      if (st == 1)
-        throw Failure(Path + ": not a number in row " + IntToStr(r) + ", column '" + Names[k] + "'", 1);
+      if (st == 1) throw Failure(Path + ": not a number in row " + IntToStr(r) + ", column '" + Names[k] + "'", 1);
       empty = empty || st == 2;
     }
     if (empty) continue;
@@ -272,13 +291,19 @@ int Fit(const std::string& kind, const Options& o) {
     r.vars = 2;
     r.f = [=](double t) { return a * std::exp(-(t - b) * (t - b) / (2 * c * c)); };
   } else {
-    if (kind == "exp") cf.CalcExponentialFit(a, b, r.r2);
-    else if (kind == "log") cf.CalcLogFit(a, b, r.r2);
-    else cf.CalcPowerFit(a, b, r.r2);
+    if (kind == "exp")
+      cf.CalcExponentialFit(a, b, r.r2);
+    else if (kind == "log")
+      cf.CalcLogFit(a, b, r.r2);
+    else
+      cf.CalcPowerFit(a, b, r.r2);
     r.coef = {{"k0", a}, {"k1", b}};
-    if (kind == "exp") r.f = [=](double t) { return a * std::exp(b * t); };
-    else if (kind == "log") r.f = [=](double t) { return a + b * std::log(t); };
-    else r.f = [=](double t) { return a * std::pow(t, b); };
+    if (kind == "exp")
+      r.f = [=](double t) { return a * std::exp(b * t); };
+    else if (kind == "log")
+      r.f = [=](double t) { return a + b * std::log(t); };
+    else
+      r.f = [=](double t) { return a * std::pow(t, b); };
   }
   // Analysis of variance on the pairs (observed, fitted).
   int32_t dfreg = 0, dfres = 0, dftot = 0;
@@ -309,7 +334,8 @@ int Fit(const std::string& kind, const Options& o) {
     SaveSvg(pl, o.svg);
   }
   if (o.json) {
-    std::string s = "{\"fit\":" + JStr(kind) + ",\"n\":" + IntToStr(static_cast<int64_t>(x.size())) + ",\"coefficients\":{";
+    std::string s =
+        "{\"fit\":" + JStr(kind) + ",\"n\":" + IntToStr(static_cast<int64_t>(x.size())) + ",\"coefficients\":{";
     for (size_t i = 0; i < r.coef.size(); ++i) {
       if (i) s += ',';
       s += JStr(r.coef[i].first) + ":" + JNum(r.coef[i].second);
@@ -317,8 +343,8 @@ int Fit(const std::string& kind, const Options& o) {
     s += "}";
     if (r.f)
       s += ",\"r2\":" + JNum(r.r2) + ",\"anova\":{\"df_reg\":" + IntToStr(dfreg) + ",\"df_res\":" + IntToStr(dfres) +
-           ",\"ss_reg\":" + JNum(ssr) + ",\"ss_res\":" + JNum(sse) + ",\"ss_total\":" + JNum(sst) + ",\"F\":" + JNum(F) +
-           ",\"p\":" + JNum(p) + "}";
+           ",\"ss_reg\":" + JNum(ssr) + ",\"ss_res\":" + JNum(sse) + ",\"ss_total\":" + JNum(sst) +
+           ",\"F\":" + JNum(F) + ",\"p\":" + JNum(p) + "}";
     std::printf("%s}\n", s.c_str());
   } else {
     std::printf("fit        %s of %s on %s, %zu points\n", kind.c_str(), names[1].c_str(), names[0].c_str(), x.size());
@@ -364,13 +390,18 @@ int Signal(const std::string& cmd, const Options& o) {
   dst.Resize(static_cast<int32_t>(n));
   for (size_t i = 0; i < n; ++i) src.SetVal(static_cast<int32_t>(i + 1), y[i]);
   const int32_t last = static_cast<int32_t>(n);
-  if (kind == "median") MovingMedianSmooth(&src, 1, last, &dst, w);
-  else if (kind == "mean") MovingAverageSmooth(&src, 1, last, &dst, w);
-  else if (kind == "golay") PolynomialSmooth(&src, 1, last, &dst, w);
+  if (kind == "median")
+    MovingMedianSmooth(&src, 1, last, &dst, w);
+  else if (kind == "mean")
+    MovingAverageSmooth(&src, 1, last, &dst, w);
+  else if (kind == "golay")
+    PolynomialSmooth(&src, 1, last, &dst, w);
   else {
     TVector kernel;
-    if (kind == "lowpass") CalcSincLPKernel(o.kernel, fc, 2, kernel);
-    else CalcSincHPKernel(o.kernel, fc, 2, kernel);
+    if (kind == "lowpass")
+      CalcSincLPKernel(o.kernel, fc, 2, kernel);
+    else
+      CalcSincHPKernel(o.kernel, fc, 2, kernel);
     MovingKernelFilter(&src, 1, last, &dst, &kernel);
   }
   std::vector<double> out(n), row(n);

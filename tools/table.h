@@ -23,16 +23,16 @@ public:
 
 /// Options shared by the column subcommands.
 struct Options {
-  std::string x, y;        ///< -x, -y: column name or 1-based number ("" = default)
-  std::string svg;         ///< --svg FILE
-  std::string delim;       ///< -d: "," ";" "tab" "space" ("" = guess)
-  int kernel = 31;         ///< --kernel L (filter)
-  std::string window;      ///< --window NAME (spectrum)
-  std::string cols;        ///< --cols A,B,... (pca, cluster)
-  int32_t seed = 0;        ///< --seed S (cluster)
-  bool cov = false;        ///< --cov (pca)
-  bool json = false;       ///< --json
-  bool help = false;       ///< --help
+  std::string x, y;    ///< -x, -y: column name or 1-based number ("" = default)
+  std::string svg;     ///< --svg FILE
+  std::string delim;   ///< -d: "," ";" "tab" "space" ("" = guess)
+  int kernel = 31;     ///< --kernel L (filter)
+  std::string window;  ///< --window NAME (spectrum)
+  std::string cols;    ///< --cols A,B,... (pca, cluster)
+  int32_t seed = 0;    ///< --seed S (cluster)
+  bool cov = false;    ///< --cov (pca)
+  bool json = false;   ///< --json
+  bool help = false;   ///< --help
   std::vector<std::string> positional;
 };
 
@@ -48,8 +48,7 @@ Options ParseOptions(const std::vector<std::string>& args);
 /// No Specs means all columns. Names receives the columns' names (or
 /// "column N").
 std::vector<std::vector<double>> LoadColumns(const std::string& Path, const std::string& Delim,
-                                             const std::vector<std::string>& Specs,
-                                             std::vector<std::string>& Names);
+                                             const std::vector<std::string>& Specs, std::vector<std::string>& Names);
 
 /// The shortest text that reads back as x.
 std::string Num(double x);

@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     if (cmd == "stats" && args.size() == 1) return Stats(args[0]);
     if (cmd == "dist") return Dist(args);
     if (cmd == "quantile") return Quantile(args);
-    if (cmd == "fit" || cmd == "smooth" || cmd == "filter" || cmd == "spectrum" || cmd == "pca" || cmd == "cluster") return zelnum::RunTableCommand(cmd, args);
+    if (cmd == "fit" || cmd == "smooth" || cmd == "filter" || cmd == "spectrum" || cmd == "pca" || cmd == "cluster")
+      return zelnum::RunTableCommand(cmd, args);
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
       Usage(stdout);
       return 0;
