@@ -293,6 +293,43 @@ public:
   /// infinite" when the points are collinear (outputs 0).
   void CalcCircleFit(double& r, double& dx, double& dy) const;
 
+  /// Polynomial y = sum_{i=0..nOrder} kArray[i] x^i by least squares: the
+  /// design columns x, x^2, ..., x^nOrder, 1 are solved by the singular
+  /// value decomposition with equilibrated columns (singular values below
+  /// 1e-14 of the largest set to 0; NearSingular tells whether any was).
+  /// FitQual = r^2, the squared correlation of y and the fitted values (0
+  /// when all y or all fitted values are 0 or either is constant). Alpha is
+  /// resized to nOrder + 1; Alpha[i] is the two-sided significance of
+  /// kArray[i], 2 P(T > |k_i / se_i|) with n - nOrder - 1 degrees of
+  /// freedom (0 when there are none left, as for an interpolating fit, or
+  /// a standard error is 0). kArray should hold nOrder + 1 elements; a
+  /// shorter one is grown to that size, a longer one keeps its further
+  /// elements. Returns false, writing nothing, when nOrder is negative or
+  /// not below NumData. Clears AbortMathProc first; the decomposition adds
+  /// 4 (nOrder + 1) to ProcStat (with MathFeedBackProc) and stops when
+  /// AbortMathProc is set. When it stops or fails (non-finite data) the
+  /// result is false and the outputs are formed from zero coefficients.
+  /// Allocation failures raise EZELMath2Error
+  /// `Component "Name": not enough memory on heap`.
+  bool CalcPolyFit(int32_t nOrder, TDoubleArray& kArray, TDoubleArray& Alpha, double& FitQual,
+                   bool& NearSingular) const;
+  /// CalcPolyFit without the significances.
+  bool CalcPolyFit(int32_t nOrder, TDoubleArray& kArray, double& FitQual, bool& NearSingular) const;
+  /// Polynomial in the centred variable, y = sum_{i=0..nOrder} kArray[i]
+  /// (x - XShift)^i. XShift is in-out: 0 on entry means the mean of x (and
+  /// receives it); any other value is used as given. The fit is solved in
+  /// the scaled variable (x - XShift) / sx (sx the standard deviation of x,
+  /// 1 for fewer than 3 pairs or constant x) for y - mean y, which keeps
+  /// high orders and data far from the origin well conditioned; the
+  /// coefficients are scaled back. Alpha[i] is the significance of
+  /// kArray[i] (Alpha[0] that of the value at XShift). Otherwise as
+  /// CalcPolyFit.
+  bool CalcCenteredPolyFit(int32_t nOrder, TDoubleArray& kArray, TDoubleArray& alpha, double& XShift, double& FitQual,
+                           bool& NearSingular) const;
+  /// CalcCenteredPolyFit without the significances.
+  bool CalcCenteredPolyFit(int32_t nOrder, TDoubleArray& kArray, double& XShift, double& FitQual,
+                           bool& NearSingular) const;
+
   // ---- transformed fits -------------------------------------------------------
   // Each is a least-squares straight line (or plane) in transformed
   // variables, solved from the running sums; FitQual is the coefficient of
@@ -437,6 +474,8 @@ private:
   };
   TPlaneFit TransformedPlane(const char* Name, int sX1, int sX1X1, int sX2, int sX2X2, int sX1X2, int sY, int sYY,
                              int sX1Y, int sX2Y) const;
+  bool PolyFit(int32_t nOrder, bool Centred, TDoubleArray& kArray, TDoubleArray& Alpha, double& XShift, double& FitQual,
+               bool& NearSingular) const;
   void BuildCubicSpline() const;
   void BuildSmoothSpline() const;
 

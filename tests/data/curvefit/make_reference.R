@@ -70,7 +70,8 @@ for (nm in c("cars", "women")) {
   for (i in 1:4) { val(nm, paste0("poly3_k", i - 1), s3[i, 1]); val(nm, paste0("poly3_p", i - 1), s3[i, 4]) }
   val(nm, "poly3_r2", summary(m3)$r.squared)
   u <- x - mean(x); mc <- lm(y ~ u + I(u^2) + I(u^3))
-  for (i in 1:4) val(nm, paste0("cpoly3_k", i - 1), coef(mc)[i])
+  sc <- summary(mc)$coefficients
+  for (i in 1:4) { val(nm, paste0("cpoly3_k", i - 1), sc[i, 1]); val(nm, paste0("cpoly3_p", i - 1), sc[i, 4]) }
   val(nm, "cpoly3_shift", mean(x))
 }
 
