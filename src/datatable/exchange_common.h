@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "internal/io/atomic_save.h"
+#include "internal/io/read_file.h"
 #include "zelnumkit/platform/numtext.h"
 #include "zelnumkit/platform/streams.h"
 #include "zelnumkit/platform/textfile.h"
@@ -32,26 +33,7 @@ inline void AppendValue(std::string& Out, double x, int32_t Precision) {
     Out += Zel_platform::FormatF(x, 1, Precision);
 }
 
-/// Reads the whole file; false when it cannot be opened or read.
-inline bool ReadWholeFile(const std::string& FName, std::string& Text) {
-  std::FILE* f = std::fopen(FName.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::string t;
-  // One allocation for a regular file; a file that grows while it is read
-  // (or a pipe) is taken piece by piece.
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0) t.reserve(static_cast<size_t>(size));
-    std::rewind(f);
-  }
-  char buf[1 << 16];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) t.append(buf, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  if (ok) Text.swap(t);
-  return ok;
-}
+using io::ReadWholeFile;
 
 /// The bytes from the stream's position to its end (the position moves to
 /// the end).

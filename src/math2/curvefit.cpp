@@ -199,23 +199,39 @@ void TCurveFit::GrowStore() {
 int32_t TCurveFit::EnterStatValue(double x, double y) {
   if (FNumData == std::numeric_limits<int32_t>::max()) throw EZELMath2Error(MemoryMessage());
   if (FStart + static_cast<size_t>(FNumData) == FX.size()) GrowStore();
-  if (x < FMinX) FMinX = x;
-  if (y < FMinY) FMinY = y;
-  if (x > FMaxX) FMaxX = x;
-  if (y > FMaxY) FMaxY = y;
   if (FNumData == 0) {
     ResetSums();
     SetShifts(x, y);
   }
-  const TCurveFitErrors err = AdjustSums<1>(x, y);
-  FCurErr.Include(err);
-  FErrIndic.Include(err);
+  AddToSums(x, y);
   const size_t at = FStart + static_cast<size_t>(FNumData);
   FX[at] = x;
   FY[at] = y;
   ++FNumData;
   InvalidateCaches();
   return FNumData;
+}
+
+// The extremes, the running sums and the error sets of a new pair.
+void TCurveFit::AddToSums(double x, double y) noexcept {
+  if (x < FMinX) FMinX = x;
+  if (y < FMinY) FMinY = y;
+  if (x > FMaxX) FMaxX = x;
+  if (y > FMaxY) FMaxY = y;
+  const TCurveFitErrors err = AdjustSums<1>(x, y);
+  FCurErr.Include(err);
+  FErrIndic.Include(err);
+}
+
+// Replaces the pairs by x and y (taken over, same length): the state after
+// Init and entering them in order.
+void TCurveFit::AdoptPairs(std::vector<double>& x, std::vector<double>& y) {
+  Init();
+  FX.swap(x);
+  FY.swap(y);
+  FNumData = static_cast<int32_t>(FX.size());
+  if (FNumData > 0) SetShifts(FX[0], FY[0]);
+  for (size_t i = 0; i < FX.size(); ++i) AddToSums(FX[i], FY[i]);
 }
 
 void TCurveFit::RemoveStatValue(int32_t ix) {

@@ -60,6 +60,15 @@ private:
   uint8_t FBits = 0;
 };
 
+/// Result codes of TCurveFit::ImportASC; the codes of the header reader
+/// (Zel_filesys::TASCHeaderCode, -1 to -4) come back as they are.
+enum TCurveFitASCCode : int32_t {
+  cfaOK = 0,                 ///< the pairs were read
+  cfaBadRowAttribute = -5,   ///< a row attribute is not a number
+  cfaBadValue = -6,          ///< a value is missing or not a number
+  cfaUnsupportedHeader = -7  ///< line 4 does not hold the three layout words
+};
+
 /// Collects pairs (x, y) one at a time and answers statistics and fits.
 ///
 /// The pairs are stored in the order entered (pair 1 is the first); running
@@ -330,6 +339,34 @@ public:
   bool CalcCenteredPolyFit(int32_t nOrder, TDoubleArray& kArray, double& XShift, double& FitQual,
                            bool& NearSingular) const;
 
+  // ---- ASC exchange text ------------------------------------------------------
+
+  /// Writes the pairs as ASC text (docs/FORMATS.md, "Curve fit ASC"): line
+  /// 1 the comment with each line feed made a blank, or, when Comment is
+  /// empty, "Exported by ZEL TCurveFit component: " and FName; then the
+  /// column count 2, the number of pairs, "FALSE TRUE FALSE", the names
+  /// line "x   y" and one line "x<TAB>y" per pair, in fixed point with
+  /// Precision decimals (a negative Precision counts as 0; halves to even).
+  /// The file is replaced only once it is complete. Returns "" on success
+  /// or, when the file cannot be created, the reason (nothing is written).
+  /// A write failure after that raises Zel_platform::EInOutError; the old
+  /// file is then kept.
+  std::string ExportAsASC(const std::string& FName, const std::string& Comment, int32_t Precision) const;
+  /// Reads pairs from an ASC text: after the four header lines the column
+  /// names (when the second layout word is TRUE: two names, quoted or
+  /// bare), then per row an optional number (row attribute, discarded), an
+  /// optional name and the two values x and y; numbers may be separated by
+  /// blanks, tabs or line ends, and the rest of a row's line is skipped.
+  /// Returns 0 (cfaOK) when every announced row was read: the pairs,
+  /// NumData, the sums, the extremes and ErrIndic are then those of the
+  /// imported pairs alone (as after Init and entering them); the spline
+  /// settings stay. Otherwise a negative code (Zel_filesys::TASCHeaderCode
+  /// or TCurveFitASCCode) with the object unchanged. Raises EZELMath2Error
+  /// "TCurveFit.ImportASC: number of columns must be 2 (is actually <n>)."
+  /// for another column count. Memory follows the text, not the row count
+  /// of the header. Cached results are dropped in every case.
+  int32_t ImportASC(const std::string& FName);
+
   // ---- transformed fits -------------------------------------------------------
   // Each is a least-squares straight line (or plane) in transformed
   // variables, solved from the running sums; FitQual is the coefficient of
@@ -455,6 +492,8 @@ private:
   void RebuildSums() const;
   void InvalidateCaches() noexcept;
   void GrowStore();
+  void AddToSums(double x, double y) noexcept;
+  void AdoptPairs(std::vector<double>& x, std::vector<double>& y);
   void BasicRankCounts() const;
   double CalcMeanDegrees(int column) const;
   const double* XData() const noexcept { return FX.data() + FStart; }
