@@ -73,9 +73,14 @@ bool TMatrix::LoadRecord(TStream& InStream, bool AdjustMatrixSize) {
 }
 
 void TMatrix::SaveBinary(const std::string& FName) const {
-  TFileStream f(FName, Zel_platform::fmCreate);
-  SaveToStream(&f, 0, 0, 0, 0);
-  f.Close();  // a failed final flush is an error too
+  TFileStream f(FName, Zel_platform::fmCreateAtomic);
+  try {
+    SaveToStream(&f, 0, 0, 0, 0);
+  } catch (const Zel_platform::EStreamError&) {
+    f.Close();  // raises with the file name and the reason; the old file stays
+    throw;
+  }
+  f.Close();  // puts the file in place
 }
 
 bool TMatrix::LoadBinary(const std::string& FName) {
@@ -99,7 +104,7 @@ bool TMatrix::StoreOnFile(int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR, co
   MakeValidRowRange(LoR, HiR);
   const int32_t nc = HiC - LoC + 1, nr = HiR - LoR + 1;
   TTextWriter w;
-  if (!w.Create(FileName)) return false;
+  if (!w.CreateAtomic(FileName)) return false;
   std::string line(kTextMagic);
   line +=
       ' ' + Zel_platform::IntToStr(kTextVersion) + ' ' + Zel_platform::IntToStr(nc) + ' ' + Zel_platform::IntToStr(nr);

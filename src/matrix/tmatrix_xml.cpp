@@ -59,9 +59,9 @@ void TMatrix::WriteToXMLStream(TStream* OutStream, bool CreateHeader, const std:
 
 void TMatrix::SaveAsXMLFile(const std::string& FName, const std::string& DataID) const {
   TTextWriter w;
-  if (!w.Create(FName)) throw Zel_platform::EInOutError("Cannot create file \"" + FName + "\"");
+  if (!w.CreateAtomic(FName)) throw Zel_platform::EInOutError("Cannot create file \"" + FName + "\": " + w.Error());
   WriteToOpenXMLFile(w, true, DataID);
-  if (!w.Close()) throw Zel_platform::EInOutError("Cannot write file \"" + FName + "\"");
+  if (!w.Close()) throw Zel_platform::EInOutError("Cannot write file \"" + FName + "\": " + w.Error());
 }
 
 }  // namespace Zel_matrix

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -61,7 +60,7 @@ int32_t StoreImpl(const std::string& fileName, const V& a, bool labels, const st
   Dims<N> d{};
   if (const int32_t st = Measure(a, d); st != kOk) return st;
   TTextWriter w;
-  if (!w.Create(fileName)) return kBadIndex;
+  if (!w.CreateAtomic(fileName)) return kBadIndex;
   std::string line = std::is_same_v<ElemOf<V>, double> ? "ZELARRAY double " : "ZELARRAY int32 ";
   line += std::to_string(N);
   for (size_t x : d) {
@@ -92,12 +91,9 @@ int32_t StoreImpl(const std::string& fileName, const V& a, bool labels, const st
       }
     }
   }
-  const bool failed = w.Failed();
-  if (!w.Close() || failed) {
-    std::remove(fileName.c_str());
-    return kBadIndex;
-  }
-  return kOk;
+  // Close puts the new file in place only when every write succeeded; a
+  // failed save leaves the old file (or no file) and nothing else behind.
+  return w.Close() ? kOk : kBadIndex;
 }
 
 }  // namespace

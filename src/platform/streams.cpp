@@ -1,9 +1,16 @@
 #include "zelnumkit/platform/streams.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
+#include "internal/io/atomic_save.h"
 #include "zelnumkit/platform/errors.h"
 
 namespace Zel_platform {
@@ -75,43 +82,97 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) const {
-  TFileStream f(FileName, fmCreate);
-  f.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+  TFileStream f(FileName, fmCreateAtomic);
+  try {
+    f.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+  } catch (const EStreamError&) {
+    f.Close();  // raises with the file name and the reason
+    throw;
+  }
+  f.Close();
 }
 
+// The size is checked before it sizes the buffer: only a regular file has a
+// meaningful one (a folder reported 2^63 - 1), and it must fit in memory.
 void TMemoryStream::LoadFromFile(const std::string& FileName) {
   TFileStream f(FileName, fmOpenRead);
+  auto fail = [&FileName](const std::string& Why) {
+    throw EInOutError("Cannot read file \"" + FileName + "\": " + Why);
+  };
+  if (!f.IsRegularFile()) fail("not a regular file");
   const int64_t n = f.Size();
-  std::vector<uint8_t> data(static_cast<size_t>(n));
-  f.ReadBuffer(data.data(), n);
+  std::vector<uint8_t> data;
+  if (n < 0 || static_cast<uint64_t>(n) > data.max_size()) fail("not enough memory");
+  try {
+    data.resize(static_cast<size_t>(n));
+  } catch (const std::bad_alloc&) {
+    fail("not enough memory");
+  } catch (const std::length_error&) {
+    fail("not enough memory");
+  }
+  if (f.Read(data.data(), n) != n) fail("read error");
   FData.swap(data);
   FPosition = 0;
 }
 
 // ---- TFileStream ----------------------------------------------------------
 
+struct TFileStream::AtomicTarget {
+  Zel_internal::io::AtomicFile File;
+};
+
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {
+  if (Mode == fmCreateAtomic) {
+    auto target = std::make_unique<AtomicTarget>();
+    if (!target->File.Open(FileName))
+      throw EInOutError("Cannot create file \"" + FileName + "\": " + target->File.Error());
+    FFile = target->File.File();
+    FAtomic = std::move(target);
+    return;
+  }
   const char* mode = "rb";
   switch (Mode) {
     case fmCreate: mode = "w+b"; break;
     case fmOpenRead: mode = "rb"; break;
     case fmOpenWrite:
     case fmOpenReadWrite: mode = "r+b"; break;
+    case fmCreateAtomic: break;
   }
   FFile = std::fopen(FileName.c_str(), mode);
   if (FFile == nullptr) {
     if (Mode == fmCreate) throw EInOutError("Cannot create file \"" + FileName + "\"");
     throw EInOutError("Cannot open file \"" + FileName + "\"");
   }
+  // A folder opens for reading on some systems; it is not a file stream.
+  struct stat st {};
+  if (::fstat(::fileno(FFile), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(FFile);
+    FFile = nullptr;
+    throw EInOutError("Cannot open file \"" + FileName + "\": is a directory");
+  }
 }
 
 TFileStream::~TFileStream() {
+  if (FAtomic) return;  // its destructor drops the temporary file
   if (FFile != nullptr) std::fclose(FFile);
+}
+
+bool TFileStream::IsRegularFile() const {
+  struct stat st {};
+  return FFile != nullptr && ::fstat(::fileno(FFile), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void TFileStream::Close() {
   if (FFile == nullptr) return;
   const bool ok = std::fflush(FFile) == 0 && !std::ferror(FFile);
+  if (FAtomic) {
+    const std::unique_ptr<AtomicTarget> target = std::move(FAtomic);
+    const int err = FWriteError != 0 ? FWriteError : (errno != 0 ? errno : EIO);
+    FFile = nullptr;
+    if (!ok) throw EInOutError("Cannot write file \"" + FFileName + "\": " + std::system_category().message(err));
+    if (!target->File.Commit()) throw EInOutError("Cannot write file \"" + FFileName + "\": " + target->File.Error());
+    return;
+  }
   const bool closed = std::fclose(FFile) == 0;
   FFile = nullptr;
   if (!ok || !closed) throw EInOutError("Cannot write file \"" + FFileName + "\"");
@@ -124,7 +185,9 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
 
 int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
   if (Count <= 0 || FFile == nullptr) return 0;
-  return static_cast<int64_t>(std::fwrite(Buffer, 1, static_cast<size_t>(Count), FFile));
+  const size_t n = std::fwrite(Buffer, 1, static_cast<size_t>(Count), FFile);
+  if (n != static_cast<size_t>(Count) && FWriteError == 0) FWriteError = errno != 0 ? errno : EIO;
+  return static_cast<int64_t>(n);
 }
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {

@@ -1,8 +1,13 @@
 #include "zelnumkit/platform/textfile.h"
 
-#include <algorithm>
-#include <cstring>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "internal/io/atomic_save.h"
 #include "zelnumkit/platform/numtext.h"
 
 namespace Zel_platform {
@@ -20,8 +25,15 @@ bool TTextReader::Open(const std::string& FileName) {
   Close();
   FFile = std::fopen(FileName.c_str(), "rb");
   if (FFile == nullptr) return false;
+  // A folder opens on some systems and then reads as an empty file.
+  struct stat st {};
+  if (::fstat(::fileno(FFile), &st) != 0 || S_ISDIR(st.st_mode)) {
+    Close();
+    return false;
+  }
   FBuf.resize(kBufSize);
   FPos = FLen = 0;
+  FFailed = false;
   return true;
 }
 
@@ -33,7 +45,7 @@ void TTextReader::Close() {
 
 void TTextReader::Rewind() {
   if (FFile == nullptr) return;
-  std::rewind(FFile);
+  std::rewind(FFile);  // also clears the error indicator, not FFailed
   FPos = FLen = 0;
 }
 
@@ -42,6 +54,7 @@ bool TTextReader::Fill() {
   if (FFile == nullptr) return false;
   FLen = std::fread(FBuf.data(), 1, FBuf.size(), FFile);
   FPos = 0;
+  if (FLen == 0 && std::ferror(FFile)) FFailed = true;
   return FLen > 0;
 }
 
@@ -185,34 +198,92 @@ bool TTextReader::ReadUntil(std::string_view Delimiter, std::string* Text) {
 
 // ---- TTextWriter ----------------------------------------------------------
 
-TTextWriter::~TTextWriter() { Close(); }
+struct TTextWriter::AtomicTarget {
+  Zel_internal::io::AtomicFile File;
+};
+
+TTextWriter::TTextWriter() = default;
+
+TTextWriter::~TTextWriter() {
+  if (FAtomic)
+    Discard();
+  else
+    Close();
+}
+
+void TTextWriter::Reset() {
+  FBuf.clear();
+  FError.clear();
+  FFailed = false;
+}
 
 bool TTextWriter::Create(const std::string& FileName) {
-  Close();
+  Discard();
+  Reset();
   FFile = std::fopen(FileName.c_str(), "wb");
-  FFailed = false;
+  if (FFile == nullptr) FError = std::system_category().message(errno);
   return FFile != nullptr;
 }
 
+bool TTextWriter::CreateAtomic(const std::string& FileName) {
+  Discard();
+  Reset();
+  auto target = std::make_unique<AtomicTarget>();
+  if (!target->File.Open(FileName)) {
+    FError = target->File.Error();
+    return false;
+  }
+  FFile = target->File.File();
+  FAtomic = std::move(target);
+  return true;
+}
+
 bool TTextWriter::Append(const std::string& FileName) {
-  Close();
+  Discard();
+  Reset();
   FFile = std::fopen(FileName.c_str(), "ab");
-  FFailed = false;
+  if (FFile == nullptr) FError = std::system_category().message(errno);
   return FFile != nullptr;
 }
 
 void TTextWriter::Flush() {
   if (FFile == nullptr || FBuf.empty()) return;
-  if (std::fwrite(FBuf.data(), 1, FBuf.size(), FFile) != FBuf.size()) FFailed = true;
+  if (std::fwrite(FBuf.data(), 1, FBuf.size(), FFile) != FBuf.size() && !FFailed) {
+    FFailed = true;
+    FError = std::system_category().message(errno != 0 ? errno : EIO);
+  }
   FBuf.clear();
 }
 
 bool TTextWriter::Close() {
   if (FFile == nullptr) return !FFailed;
   Flush();
-  if (std::fclose(FFile) != 0) FFailed = true;
+  if (FAtomic) {
+    const std::unique_ptr<AtomicTarget> target = std::move(FAtomic);
+    FFile = nullptr;
+    if (FFailed) return false;  // the target's destructor drops the temporary file
+    if (!target->File.Commit()) {
+      FFailed = true;
+      FError = target->File.Error();
+    }
+    return !FFailed;
+  }
+  if (std::fclose(FFile) != 0 && !FFailed) {
+    FFailed = true;
+    FError = std::system_category().message(errno);
+  }
   FFile = nullptr;
   return !FFailed;
+}
+
+void TTextWriter::Discard() {
+  if (FAtomic) {
+    FAtomic.reset();
+    FFile = nullptr;
+    FBuf.clear();
+    return;
+  }
+  Close();
 }
 
 void TTextWriter::Write(std::string_view Text) {

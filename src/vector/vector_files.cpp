@@ -179,7 +179,7 @@ bool StoreText(const V& v, int32_t First, int32_t Last, const std::string& FileN
   if (First < 1) First = 1;
   if (Last > v.NrOfElem()) Last = v.NrOfElem();
   Zel_platform::TTextWriter w;
-  if (!w.Create(FileName)) return false;
+  if (!w.CreateAtomic(FileName)) return false;
   std::string chunk = Zel_platform::IntToStr(First) + " " + Zel_platform::IntToStr(Last) + "\n";
   constexpr size_t kChunk = 1 << 16;
   chunk.reserve(kChunk + 64);

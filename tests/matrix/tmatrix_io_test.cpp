@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "support/event_log.h"
+#include "support/small_disk.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -218,6 +221,51 @@ TEST_F(MatrixIO, EmptyMatricesWithHugeSizesCostNoMemory) {
   EXPECT_EQ(m(1, 2), 0);
   std::remove(bin.c_str());
   std::remove(txt.c_str());
+}
+
+// Every saver writes a new version beside the file: on a full disk the old
+// file stays (and no temporary file), a link stays, a folder is refused.
+TEST_F(MatrixIO, AFailedSaveKeepsTheOldFile) {
+  zel_test::SmallDisk disk("zel_matrix_save");
+  const std::string path = disk.Path("m.dat"), link = disk.Path("link.dat");
+  std::filesystem::create_symlink("m.dat", link);
+  TMatrix big;
+  big.Resize(100, 100);  // 80 KB in binary, more as text or XML
+  big.Fill(1.0 / 3);
+  // Each saver as "" for success, else what it reported.
+  auto report = [](auto&& save) -> std::string {
+    try {
+      return save() ? "" : "false";
+    } catch (const EInOutError& e) {
+      return e.what();
+    }
+  };
+  const std::pair<const char*, std::function<std::string(const TMatrix&, const std::string&)>> savers[] = {
+      {"StoreOnFile",
+       [&](const TMatrix& x, const std::string& p) { return report([&] { return x.StoreOnFile(0, 0, 0, 0, p); }); }},
+      {"SaveBinary",
+       [&](const TMatrix& x, const std::string& p) { return report([&] { return x.SaveBinary(p), true; }); }},
+      {"SaveAsXMLFile",
+       [&](const TMatrix& x, const std::string& p) { return report([&] { return x.SaveAsXMLFile(p, "id"), true; }); }},
+  };
+  for (const auto& [name, save] : savers) {
+    SCOPED_TRACE(name);
+    WriteFile(path, std::string("old"));
+    {
+      zel_test::SmallDisk::Limit limit(disk);
+      const std::string failure = save(big, path);
+      // False, or an exception naming the file and the reason.
+      EXPECT_TRUE(failure == "false" || failure.find("\"" + path + "\": ") != std::string::npos) << failure;
+    }
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(disk.Entries(), 2u);
+    EXPECT_EQ(save(m, link), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(ReadFile(path), "old");
+    EXPECT_NE(save(m, disk.Dir().string()), "");
+    EXPECT_NE(save(m, "/dev/null"), "");
+  }
+  EXPECT_TRUE(std::filesystem::exists("/dev/null"));
 }
 
 // ---- streams -------------------------------------------------------------------------

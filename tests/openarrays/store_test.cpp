@@ -2,15 +2,18 @@
 // documented format (docs/FORMATS.md, "Array text files").
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "oa_support.h"
+#include "support/small_disk.h"
 #include "support/zel_test.h"
 
 using namespace zel;
@@ -148,4 +151,37 @@ TEST(StoreArray, ExactBytesWithBlockLabels) {
   ASSERT_EQ(StoreArray(path, c, "m"), 0);
   EXPECT_EQ(FileText(path), "ZELARRAY double 2 2 2\n# m\ninf -0\n1 2\n");
   std::remove(path.c_str());
+}
+
+// A failed save never removes a path: not the old file (disk full), not a
+// link, not a device or pipe given as the file.
+TEST(StoreArray, AFailedSaveRemovesNothing) {
+  namespace fs = std::filesystem;
+  zel_test::SmallDisk disk("zel_store_array");
+  const std::string path = disk.Path("a.txt");
+  const std::string link = disk.Path("link.txt");
+  {
+    std::ofstream f(path);
+    f << "keep me\n";
+  }
+  fs::create_symlink("a.txt", link);
+  const TDoubleArray big(20000, 0.125);  // about 120 KB of text
+  {
+    zel_test::SmallDisk::Limit limit(disk);
+    EXPECT_EQ(StoreArray(path, big, "x"), -3);
+    EXPECT_EQ(StoreArray(link, big, "x"), -3);
+  }
+  EXPECT_EQ(FileText(path), "keep me\n");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(disk.Entries(), 2u);
+  const std::string fifo = disk.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(StoreArray(fifo, TIntArray{1}, ""), -3);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(StoreArray("/dev/null", TIntArray{1}, ""), -3);
+  EXPECT_TRUE(fs::exists("/dev/null"));
+  // Through the link: the link stays, its file is replaced.
+  ASSERT_EQ(StoreArray(link, TIntArray{7}, ""), 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(FileText(path), "ZELARRAY int32 1 1\n#\n7\n");
 }

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/event_log.h"
+#include "support/small_disk.h"
 #include "support/zel_test.h"
 #include "zelnumkit/zelnumkit.h"
 
@@ -288,18 +290,36 @@ TEST(VectorTextFile, StoreOnFileBoundsAndPrecision) {
   std::remove(path.c_str());
 }
 
-TEST(VectorTextFile, WriteFailuresAreReported) {
+TEST(VectorTextFile, AFailedSaveKeepsTheOldFile) {
+  zel_test::SmallDisk disk("zel_vector_save");
+  const std::string path = disk.Path("v.txt");
+  // About 100 KB of text each, more than the disk holds.
   TVector v;
-  Set(v, {1, 2});
+  v.Resize(20000);
+  v.Fill(1.25);
   TIntVector iv;
-  EXPECT_FALSE(v.StoreOnFile(0, 0, 2, "/nonexistent-folder/x.txt"));
-  EXPECT_FALSE(iv.StoreOnFile(0, 0, "/nonexistent-folder/x.txt"));
-  // The device that is always full: the file opens, the writing fails.
-  if (FILE* f = std::fopen("/dev/full", "wb")) {
-    std::fclose(f);
-    EXPECT_FALSE(v.StoreOnFile(0, 0, 2, "/dev/full"));
-    EXPECT_FALSE(iv.StoreOnFile(0, 0, "/dev/full"));
+  iv.Resize(20000);
+  iv.Fill(123456);
+  WriteAll(path, "1 1\n7\n");
+  {
+    zel_test::SmallDisk::Limit limit(disk);
+    EXPECT_FALSE(v.StoreOnFile(1, 20000, 2, path));
+    EXPECT_FALSE(iv.StoreOnFile(1, 20000, path));
   }
+  EXPECT_EQ(ReadAll(path), "1 1\n7\n");
+  EXPECT_EQ(disk.Entries(), 1u);
+  // A link stays and its file is replaced; what is not a regular file is
+  // refused and left alone.
+  const std::string link = disk.Path("link.txt");
+  std::filesystem::create_symlink("v.txt", link);
+  Set(v, {2.5});
+  EXPECT_TRUE(v.StoreOnFile(1, 1, 1, link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadAll(path), "1 1\n2.5\n");
+  EXPECT_FALSE(v.StoreOnFile(0, 0, 2, disk.Dir().string()));
+  EXPECT_FALSE(iv.StoreOnFile(0, 0, "/dev/null"));
+  EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+  EXPECT_FALSE(v.StoreOnFile(0, 0, 2, "/nonexistent-folder/x.txt"));
 }
 
 TEST(VectorTextFile, RoundTripsAndTheHeaderRules) {

@@ -329,17 +329,22 @@ public:
   /// Writes the XML form at OutStream's position (nothing for null). Raises
   /// EStreamError when the stream refuses the bytes.
   void WriteToXMLStream(TStream* OutStream, bool CreateHeader, const std::string& DataID) const;
-  /// Creates or overwrites FName with the XML declaration and this matrix
-  /// under the given DataID. Raises EInOutError when the file cannot be
-  /// created or written.
+  /// Creates or replaces FName with the XML declaration and this matrix
+  /// under the given DataID, through a temporary file beside it. Raises
+  /// EInOutError naming the file and the reason ("Cannot create file ..."
+  /// when FName is not a regular file or the temporary file cannot be made,
+  /// "Cannot write file ..." when a write or the replacement fails); FName
+  /// is then left as it was.
   void SaveAsXMLFile(const std::string& FName, const std::string& DataID) const;
 
   // ---- text files (docs/FORMATS.md, "Matrix text") ----------------------------------
 
   /// Writes the block LoC..HiC x LoR..HiR (range rules; bounds order column,
   /// row, column, row) as a text table: a header line, then one line per row
-  /// with the values in the shortest form that reads back exactly. False
-  /// when the file cannot be created or written.
+  /// with the values in the shortest form that reads back exactly, through
+  /// a temporary file that replaces FileName only when every write
+  /// succeeded. False, with FileName as it was, when FileName is not a
+  /// regular file or the file cannot be created or written.
   bool StoreOnFile(int32_t LoC, int32_t LoR, int32_t HiC, int32_t HiR, const std::string& FileName) const;
   /// Reads a table written by StoreOnFile into columns 1.. and rows 1...
   /// With AdjustMatrixSize the matrix is first resized to the stored size;
@@ -381,9 +386,10 @@ public:
   bool LoadFromStream(TMemoryStream* InStream, bool AdjustMatrixSize);
   /// LoadFromStream for a file stream.
   bool LoadFromStream(TFileStream* InStream, bool AdjustMatrixSize);
-  /// Creates or overwrites FName with the whole matrix and DataID as one
-  /// binary record; values are stored bit for bit. Raises EInOutError when
-  /// the file cannot be created or written.
+  /// Creates or replaces FName with the whole matrix and DataID as one
+  /// binary record; values are stored bit for bit. Written through a
+  /// temporary file beside FName: raises EInOutError naming the file and
+  /// the reason when it cannot be created or written, FName left as it was.
   void SaveBinary(const std::string& FName) const;
   /// Replaces the size, the elements and DataID by those of a file written
   /// by SaveBinary; OnChange fires once. False, with the matrix unchanged,

@@ -25,10 +25,12 @@
 
 namespace Zel_openarrays {
 
-/// Creates (or truncates) FileName and writes A with Text as its comment
-/// line. Checks: -1 when A has length 0 in a dimension; -2 when A is ragged
-/// (the file is not touched in either case); -3 when the file cannot be
-/// created or a write fails (an incomplete file is removed).
+/// Creates or replaces FileName with A and Text as its comment line. The
+/// array is written to a temporary file beside FileName that replaces it
+/// only when every write succeeded. Checks: -1 when A has length 0 in a
+/// dimension; -2 when A is ragged; -3 when FileName is not a regular file
+/// (a folder, a device) or the file cannot be written. FileName is never
+/// touched on a failure: the old file (or none) stays.
 ZEL_EXPORT int32_t StoreArray(const std::string& FileName, const TDoubleArray& A, const std::string& Text);
 ZEL_EXPORT int32_t StoreArray(const std::string& FileName, const TDouble2DArray& A, const std::string& Text);
 ZEL_EXPORT int32_t StoreArray(const std::string& FileName, const TDouble3DArray& A, const std::string& Text);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,15 @@ public:
   /// The bytes of the stream.
   uint8_t* Memory() noexcept { return FData.data(); }
 
-  /// Writes the whole content to a file (EInOutError on failure).
+  /// Writes the whole content to a file through a new version beside it
+  /// (fmCreateAtomic): raises EInOutError naming the file and the reason
+  /// when any write, the flush or the rename fails, or when FileName is not
+  /// a regular file; the previous file is then left as it was.
   void SaveToFile(const std::string& FileName) const;
-  /// Replaces the content with a file's bytes and rewinds (EInOutError on
-  /// failure, the stream unchanged).
+  /// Replaces the content with the bytes of a regular file and rewinds.
+  /// Raises EInOutError naming the file when it cannot be opened, is not a
+  /// regular file (a folder, a device), cannot be read completely or does
+  /// not fit in memory; the stream is then unchanged.
   void LoadFromFile(const std::string& FileName);
 
 private:
@@ -79,18 +85,34 @@ private:
 
 /// Open modes of TFileStream.
 enum TFileMode {
-  fmCreate = 0,        ///< create or truncate, read and write
-  fmOpenRead = 1,      ///< existing file, read only
-  fmOpenWrite = 2,     ///< existing file, write only (not truncated)
-  fmOpenReadWrite = 3  ///< existing file, read and write
+  fmCreate = 0,         ///< create or truncate, read and write
+  fmOpenRead = 1,       ///< existing file, read only
+  fmOpenWrite = 2,      ///< existing file, write only (not truncated)
+  fmOpenReadWrite = 3,  ///< existing file, read and write
+  /// a new version of the file, read and write, written beside it and put
+  /// in place by Close() (the library's savers use it; docs/DESIGN.md)
+  fmCreateAtomic = 4
 };
 
 /// A stream on a file, buffered by the C library.
+///
+/// fmCreate truncates the file in place. fmCreateAtomic instead writes a
+/// temporary file in the same folder; Close() syncs it and renames it over
+/// FileName, so the old content is lost only once the new one is complete.
+/// A stream of that mode destroyed without Close() leaves the file as it
+/// was (and removes its temporary file); a symbolic link stays and the file
+/// it points to is replaced.
 class ZEL_EXPORT TFileStream : public TStream {
 public:
   /// Opens FileName; raises EInOutError ("Cannot open file \"name\"" or
-  /// "Cannot create file \"name\"") when the system refuses.
+  /// "Cannot create file \"name\"") when the system refuses. A folder is
+  /// refused by every mode ("Cannot open file \"name\": is a directory");
+  /// fmCreateAtomic also refuses any other file that is not a regular file
+  /// and adds the reason to its message ("Cannot create file \"name\":
+  /// not a regular file").
   TFileStream(const std::string& FileName, TFileMode Mode);
+  /// Closes silently; with fmCreateAtomic and no successful Close() the file
+  /// stays as it was.
   ~TFileStream() override;
 
   int64_t Read(void* Buffer, int64_t Count) override;
@@ -100,15 +122,26 @@ public:
 
   /// The name the stream was opened with.
   const std::string& FileName() const noexcept { return FFileName; }
+  /// True while the stream is open on a regular file (not a pipe or a
+  /// device), the only kind whose Size() is the number of bytes it holds.
+  bool IsRegularFile() const;
 
   /// Flushes and closes the file, raising EInOutError ("Cannot write file
-  /// \"name\"") when buffered data could not be written. Further reads and
-  /// writes transfer nothing. The destructor closes silently.
+  /// \"name\"") when buffered data could not be written. With
+  /// fmCreateAtomic it then puts the new version in place; a failure of any
+  /// step raises EInOutError with the reason appended ("Cannot write file
+  /// \"name\": No space left on device") and leaves the file as it was.
+  /// Further reads and writes transfer nothing. The destructor closes
+  /// silently.
   void Close();
 
 private:
+  struct AtomicTarget;
+
   std::FILE* FFile = nullptr;
+  std::unique_ptr<AtomicTarget> FAtomic;
   std::string FFileName;
+  int FWriteError = 0;  ///< system error of the first failed write
 };
 
 }  // namespace Zel_platform

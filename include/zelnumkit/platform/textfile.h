@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,17 @@ public:
   TTextReader(const TTextReader&) = delete;
   TTextReader& operator=(const TTextReader&) = delete;
 
-  /// Opens FileName for reading; false when it cannot be opened.
+  /// Opens FileName for reading; false when it cannot be opened or names a
+  /// folder.
   bool Open(const std::string& FileName);
   /// Closes the file (also done by the destructor).
   void Close();
   /// True while a file is open.
   bool IsOpen() const noexcept { return FFile != nullptr; }
+  /// True once reading failed for another reason than the end of the file
+  /// (an input/output error); what was read until then looks like a file
+  /// that ends there. Loaders check it before reporting success.
+  bool Failed() const noexcept { return FFailed; }
   /// Goes back to the start of the file.
   void Rewind();
 
@@ -78,27 +84,52 @@ private:
   std::vector<char> FBuf;
   size_t FPos = 0;
   size_t FLen = 0;
+  bool FFailed = false;
 };
 
 /// Writes a text file sequentially through a buffer. Write errors are
 /// remembered: Failed() tells, Close() returns false.
+///
+/// Two ways to open: Create truncates the file in place (what was written
+/// stays, also when a later write fails); CreateAtomic writes a new version
+/// beside the file and puts it in place only when Close() succeeds, so a
+/// failed or abandoned save never loses the old content. The library's own
+/// savers all use CreateAtomic (docs/DESIGN.md, "Saving files").
 class ZEL_EXPORT TTextWriter {
 public:
-  TTextWriter() = default;
+  /// A writer with no file open.
+  TTextWriter();
+  /// Closes the file (Close()); a writer opened with CreateAtomic discards
+  /// its new version instead, so the old file stays.
   ~TTextWriter();
   TTextWriter(const TTextWriter&) = delete;
   TTextWriter& operator=(const TTextWriter&) = delete;
 
   /// Creates or truncates FileName; false when it cannot be created.
   bool Create(const std::string& FileName);
+  /// Prepares to replace FileName without destroying it: the text goes to a
+  /// new temporary file in the same folder, which Close() renames over
+  /// FileName once everything was written. A symbolic link stays and the
+  /// file it points to is replaced; a replaced file keeps its permissions.
+  /// False (Error() tells why) when FileName exists but is not a regular
+  /// file (a folder, a device) or the temporary file cannot be created.
+  bool CreateAtomic(const std::string& FileName);
   /// Opens FileName for appending (creating it if needed); false on failure.
   bool Append(const std::string& FileName);
-  /// Flushes and closes; false when any write failed.
+  /// Flushes and closes; false when any write failed. After CreateAtomic it
+  /// also syncs the new version and renames it over the file; false, with
+  /// the file as it was and no temporary file left, when any step failed.
   bool Close();
+  /// After CreateAtomic: drops what was written; the file stays as it was.
+  /// Otherwise the same as Close() without its result.
+  void Discard();
   /// True while a file is open.
   bool IsOpen() const noexcept { return FFile != nullptr; }
   /// True once a write failed.
   bool Failed() const noexcept { return FFailed; }
+  /// Why the last open, write or Close failed (the system's reason, or "not
+  /// a regular file"); empty when nothing failed.
+  const std::string& Error() const noexcept { return FError; }
 
   /// Writes the text.
   void Write(std::string_view Text);
@@ -106,10 +137,14 @@ public:
   void WriteLn(std::string_view Text = {});
 
 private:
+  struct AtomicTarget;
   void Flush();
+  void Reset();
 
   std::FILE* FFile = nullptr;
+  std::unique_ptr<AtomicTarget> FAtomic;
   std::string FBuf;
+  std::string FError;
   bool FFailed = false;
 };
 

@@ -266,8 +266,10 @@ public:
   /// Writes a text file: the line "first last", then one decimal integer per
   /// line. The bounds are adjusted thus: swapped when LastElem < FirstElem,
   /// FirstElem below 1 becomes 1, LastElem above NrOfElem becomes NrOfElem
-  /// ((0, 0) writes "1 0" and no value). False when the file cannot be
-  /// created or written.
+  /// ((0, 0) writes "1 0" and no value). The text goes to a temporary file
+  /// that replaces FileName only when every write succeeded. False, with
+  /// FileName as it was, when FileName is not a regular file or the file
+  /// cannot be created or written.
   bool StoreOnFile(int32_t FirstElem, int32_t LastElem, const std::string& FileName) const;
   /// Reads a text file written by StoreOnFile (whitespace-separated numbers,
   /// the line structure does not matter). False when the file cannot be

@@ -298,8 +298,10 @@ public:
   /// ((0, 0) writes "1 0" and no value). Precision below -2 counts as 2,
   /// above 20 as 20; 0..20 gives that many decimals in fixed notation, -1
   /// scientific notation 13 characters wide, -2 26 characters wide; -0 is
-  /// written with its sign ("-0.00"). False when the file cannot be created
-  /// or written.
+  /// written with its sign ("-0.00"). The text goes to a temporary file that
+  /// replaces FileName only when every write succeeded. False, with FileName
+  /// as it was, when FileName is not a regular file or the file cannot be
+  /// created or written.
   bool StoreOnFile(int32_t FirstElem, int32_t LastElem, int32_t Precision, const std::string& FileName) const;
   /// Reads a text file written by StoreOnFile (whitespace-separated numbers,
   /// the line structure does not matter). False when the file cannot be

@@ -90,12 +90,12 @@ bool AtomicFile::Open(const std::string& Target) {
   if (base.empty()) return Fail("not a regular file");
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path tmp = dir / ("." + base + "." + TempSuffix() + ".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return Fail(Reason(errno));
     }
-    FFile = ::fdopen(fd, "wb");
+    FFile = ::fdopen(fd, "w+b");
     if (FFile == nullptr) {
       const int err = errno;
       ::close(fd);

@@ -34,7 +34,8 @@ public:
   bool Open(const std::string& Target);
   /// True between a successful Open and Commit/Discard.
   bool IsOpen() const noexcept { return FFile != nullptr; }
-  /// The C stream of the temporary file (null when not open).
+  /// The C stream of the temporary file, open for writing and reading (null
+  /// when not open). Writes through it bypass Failed(): the caller checks.
   std::FILE* File() const noexcept { return FFile; }
 
   /// Writes Count bytes; false once any write has failed (remembered).
