@@ -30,18 +30,6 @@ std::string Read(const std::string& p) {
 
 void Write(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-// TODO(loaders): use ZEL_EXPECT_THROW_MSG once it is on main.
-template <class F>
-std::string InOutMessage(F&& f) {
-  try {
-    f();
-  } catch (const EInOutError& e) {
-    return e.what();
-  }
-  return "no exception";
-}
-#define ZEL_EXPECT_THROW_MSG(statement, exception_class, message) EXPECT_EQ(InOutMessage([&] { statement; }), message)
-
 // Each way of saving, as "save Text to Path": false or an EInOutError with
 // a reason for a failure.
 struct Saver {
