@@ -18,24 +18,28 @@ namespace Zel_internal {
 
 // ---- mean and variance ------------------------------------------------------------
 
-/// Mean and the sum of squared deviations about it.
+/// Mean and the sum of squared deviations about it. Sxx itself may
+/// overflow (or underflow) where its square root does not: Sxx equals
+/// ScaledSxx 4^Exp, and SampleStdDev takes the root before scaling back.
 struct TMeanSxx {
   double Mean = 0;
   double Sxx = 0;
+  double ScaledSxx = 0;
+  int Exp = 0;
 };
 
 // A shift close to the mean: of up to 16 finite elements spread over the
 // data, the one closest to their average. It is an element, so constant data
 // give deviations of exactly 0. 0 when no sampled element is finite.
 template <class T>
-double ShiftEstimate(const T* d, size_t n) {
+double ShiftEstimate(const T* d, size_t n, double Scale = 1) {
   constexpr size_t kSamples = 16;
   const size_t m = std::min(n, kSamples);
   double s[kSamples];
   size_t cnt = 0;
   double sum = 0;
   for (size_t j = 0; j < m; ++j) {
-    const double x = AsDouble(d[j * n / m]);
+    const double x = AsDouble(d[j * n / m]) * Scale;
     if (!std::isfinite(x)) continue;
     s[cnt++] = x;
     sum += x;
@@ -54,15 +58,15 @@ double ShiftEstimate(const T* d, size_t n) {
 // Sxx = sum(e^2) - sum(e)^2 / n. The correction term n (mean - K)^2 is what
 // cancels; while it stays below 1/8 of sum(e^2) at most a fraction of a bit
 // is lost, so one pass suffices. Otherwise a second pass about the mean just
-// found removes the cancellation (the corrected two-pass algorithm).
+// found removes the cancellation (the corrected two-pass algorithm). The
+// elements are multiplied by Scale (a power of two, so exactly) first.
 template <class T>
-TMeanSxx MeanAndSxx(const T* d, size_t n) {
-  if (n == 0) return {};
+TMeanSxx MeanAndSxxScaled(const T* d, size_t n, double Scale) {
   const double dn = static_cast<double>(n);
-  double K = ShiftEstimate(d, n);
+  double K = ShiftEstimate(d, n, Scale);
   for (int pass = 0;; ++pass) {
-    const std::array<double, 2> s = PairwiseSums<2>(d, n, [K](double x) {
-      const double e = x - K;
+    const std::array<double, 2> s = PairwiseSums<2>(d, n, [K, Scale](double x) {
+      const double e = x * Scale - K;
       return std::array<double, 2>{e, e * e};
     });
     const double off = s[0] * s[0] / dn;
@@ -71,8 +75,46 @@ TMeanSxx MeanAndSxx(const T* d, size_t n) {
       K = mean;
       continue;
     }
-    return {mean, s[1] - off};
+    const double sxx = s[1] - off;
+    return {mean, sxx, sxx, 0};
   }
+}
+
+// Sums of squares leave the double range long before the data do: 1e200
+// squared overflows, 1e-200 squared underflows. When the sum of squares is
+// not finite or below 2^-960 (where the squares of the smaller deviations
+// lose digits), the data are scaled by 2^-k, k the exponent of the largest
+// magnitude, and the results scaled back (the way a vector length avoids
+// the same loss). Data holding NaN or an infinity keep their plain result.
+template <class T>
+TMeanSxx MeanAndSxx(const T* d, size_t n) {
+  if (n == 0) return {};
+  TMeanSxx r = MeanAndSxxScaled(d, n, 1.0);
+  if (std::isfinite(r.Sxx) && std::isfinite(r.Mean) && !(r.Sxx < 0x1p-960)) return r;
+  double big = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double a = std::fabs(AsDouble(d[i]));
+    if (!std::isfinite(a)) return r;
+    big = a > big ? a : big;
+  }
+  if (big == 0) return r;
+  // 2^-k stays finite for the smallest subnormals too.
+  const int k = std::max(std::ilogb(big), -1000);
+  if (k == 0) return r;
+  TMeanSxx s = MeanAndSxxScaled(d, n, std::ldexp(1.0, -k));
+  s.Mean = std::ldexp(s.Mean, k);
+  s.Sxx = std::ldexp(s.ScaledSxx, 2 * k);
+  s.Exp = k;
+  return s;
+}
+
+/// The sample standard deviation sqrt(Sxx / (n - 1)) without the overflow
+/// or underflow of Sxx; 0 for n < 2, a negative Sxx (rounding) counting as 0.
+inline double SampleStdDev(size_t n, const TMeanSxx& M) {
+  if (n < 2) return 0;
+  if (std::isnan(M.ScaledSxx)) return M.ScaledSxx;
+  if (!(M.ScaledSxx > 0)) return 0;
+  return std::ldexp(std::sqrt(M.ScaledSxx / static_cast<double>(n - 1)), M.Exp);
 }
 
 /// The variance rule: 1 for n < 3; otherwise Sxx / (n - 1), a negative

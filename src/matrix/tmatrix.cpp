@@ -5,6 +5,7 @@
 #include "zelnumkit/matrix/tmatrix.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "internal/fills.h"
 #include "internal/naming.h"
@@ -164,9 +165,17 @@ void TMatrix::SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_
 
 void TMatrix::MinMax(int32_t LowCol, int32_t LowRow, int32_t HighCol, int32_t HighRow, double& Minimum,
                      double& Maximum) const {
-  Minimum = Zel_univconst::uc_MaxReal;
-  Maximum = -Zel_univconst::uc_MaxReal;
+  // The scan starts at the infinities, so that a block of infinities
+  // reports them; the documented start values come back only for a block
+  // without any number.
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  Minimum = inf;
+  Maximum = -inf;
   ops::MinMax(*this, LowCol, LowRow, HighCol, HighRow, Minimum, Maximum);
+  if (Minimum == inf && Maximum == -inf) {
+    Minimum = Zel_univconst::uc_MaxReal;
+    Maximum = -Zel_univconst::uc_MaxReal;
+  }
 }
 
 void TMatrix::Find(int32_t LowCol, int32_t HighCol, int32_t LowRow, int32_t HighRow, double Value, int32_t& ColIx,

@@ -11,6 +11,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "internal/fills.h"
 #include "internal/random.h"
 #include "openarrays/nested.h"
 #include "zelnumkit/math1/helpers.h"
@@ -212,14 +213,12 @@ int32_t FillUniformImpl(V& a, T low, T high) {
   Dims<RankOf<V>> d{};
   if (const int32_t st = Measure(a, d); st != kOk) return st;
   if (!(low <= high)) return kBadSize;
-  const double lo = low, width = static_cast<double>(high) - static_cast<double>(low);
+  const Zel_internal::UniformMap map(low, high);
   ForRows(
       [=, &rnd](auto& r) {
         for (T& x : r) {
-          const double v = lo + rnd.Uniform() * width;
+          const double v = map(rnd.Uniform());
           if constexpr (std::is_same_v<T, int32_t>) {
-            // v < High in exact arithmetic; the guard keeps a rounding of
-            // the product from reaching High.
             x = low == high ? low : std::min(static_cast<int32_t>(std::floor(v)), high - 1);
           } else {
             x = v;

@@ -11,8 +11,10 @@
 #include <limits>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "internal/dense.h"
+#include "internal/moments.h"
 #include "internal/summation.h"
 #include "openarrays/nested.h"
 #include "zelnumkit/base/univconst.h"
@@ -296,37 +298,65 @@ int32_t BlockChecks(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf
   return BlockInside(lo, hi, d, start, count) ? kOk : kBadSize;
 }
 
+// Mean and sum of squared deviations of a block by the shared moments
+// kernel, which rescales data whose sums overflow or whose squares
+// underflow: the block copied, in index order, into one array.
+template <class V>
+Zel_internal::TMeanSxx BlockMoments(const V& a, const Dims<RankOf<V>>& start, const Dims<RankOf<V>>& count) {
+  std::vector<ElemOf<V>> flat;
+  flat.reserve(BlockSize(count));
+  ForBlockRows(a, start, count, [&flat](const auto& r, size_t first, size_t n) {
+    flat.insert(flat.end(), r.data() + first, r.data() + first + n);
+  });
+  return Zel_internal::MeanAndSxx(flat.data(), flat.size());
+}
+
+// Whether the plain sums lost the result to overflow or underflow.
+inline bool NeedsRescale(double Mean, double Var) {
+  return !std::isfinite(Mean) || !std::isfinite(Var) || Var < 0x1p-960;
+}
+
 template <class V>
 int32_t MeanImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& mean) {
   mean = 0;
   Dims<RankOf<V>> start{}, count{};
   if (const int32_t st = BlockChecks(a, lo, hi, start, count); st != kOk) return st;
   mean = BlockSum(a, start, count) / static_cast<double>(BlockSize(count));
+  if (!std::isfinite(mean)) mean = BlockMoments(a, start, count).Mean;
   return kOk;
 }
 
 // Mean and sample variance sum (x - mean)^2 / (m - 1), by two passes; the
-// variance of a single element is 0.
+// variance of a single element is 0. Sd, when not null, receives the
+// standard deviation, also where the variance itself overflows or
+// underflows.
 template <class V>
-int32_t MeanVarImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& mean, double& var) {
+int32_t MeanVarImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& mean,
+                    double& var, double* sd = nullptr) {
   mean = 0;
   var = 0;
+  if (sd != nullptr) *sd = 0;
   Dims<RankOf<V>> start{}, count{};
   if (const int32_t st = BlockChecks(a, lo, hi, start, count); st != kOk) return st;
   const size_t m = BlockSize(count);
   const double mu = BlockSum(a, start, count) / static_cast<double>(m);
   mean = mu;
   if (m > 1) var = BlockSquares(a, start, count, mu) / static_cast<double>(m - 1);
+  if (m > 1 && NeedsRescale(mean, var)) {
+    const Zel_internal::TMeanSxx ms = BlockMoments(a, start, count);
+    mean = ms.Mean;
+    var = ms.Sxx / static_cast<double>(m - 1);
+    if (sd != nullptr) *sd = Zel_internal::SampleStdDev(m, ms);
+  } else if (sd != nullptr) {
+    *sd = std::sqrt(var);
+  }
   return kOk;
 }
 
 template <class V>
 int32_t StdDevImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& sd) {
   double mean = 0, var = 0;
-  sd = 0;
-  const int32_t st = MeanVarImpl(a, lo, hi, mean, var);
-  if (st == kOk) sd = std::sqrt(var);
-  return st;
+  return MeanVarImpl(a, lo, hi, mean, var, &sd);
 }
 
 template <class V, class T>

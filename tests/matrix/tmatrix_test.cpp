@@ -544,3 +544,74 @@ TEST_F(MatrixCore, FindInSortedColumn) {
   for (const Case& k : cases)
     EXPECT_EQ(m.FindInSortedColumn(k.col, k.asc, k.value), k.expect) << k.col << " " << k.value;
 }
+
+// ---- values at the edges --------------------------------------------------------------
+
+TEST(MatrixEdges, MinMaxReportsInfinities) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<double> column;
+    double lo, hi;
+  } cases[] = {
+      {{-inf, -inf}, -inf, -inf},
+      {{inf}, inf, inf},
+      {{nan, -inf, 2}, -inf, 2},
+      {{nan, nan}, uc_MaxReal, -uc_MaxReal},  // no number: the start values
+  };
+  for (const auto& c : cases) {
+    TMatrix m;
+    m.Resize(1, static_cast<int32_t>(c.column.size()));
+    for (size_t r = 0; r < c.column.size(); ++r) m.SetVal(1, static_cast<int32_t>(r + 1), c.column[r]);
+    double lo = 0, hi = 0;
+    m.MinMax(0, 0, 0, 0, lo, hi);
+    EXPECT_EQ(lo, c.lo);
+    EXPECT_EQ(hi, c.hi);
+  }
+}
+
+// Uniform fills over the whole double range: Low + (High - Low) r would
+// overflow; every value must be finite, inside [Low, High), and both signs
+// must occur (0.5 each, so 4000 values all of one sign has chance 2^-3999).
+TEST(MatrixEdges, UniformFillsOverTheWholeDoubleRange) {
+  constexpr double big = std::numeric_limits<double>::max();
+  const auto check = [](const double* d, size_t n, const char* what) {
+    size_t neg = 0;
+    for (size_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(std::isfinite(d[i]) && d[i] >= -big && d[i] < big) << what << " " << d[i];
+      neg += d[i] < 0 ? 1 : 0;
+    }
+    EXPECT_GT(neg, 0u) << what;
+    EXPECT_LT(neg, n) << what;
+  };
+  TMatrix m;
+  m.Resize(40, 100);
+  m.FillRandomUniform(-big, big);
+  check(m.Data(), 4000, "TMatrix");
+  TMat3D m3;
+  m3.Resize(10, 20, 20);
+  m3.FillRandomUniform(-big, big);
+  check(m3.Data(), 4000, "TMat3D");
+  TMat4D m4;
+  m4.Resize(10, 10, 10, 4);
+  m4.FillRandomUniform(-big, big);
+  check(m4.Data(), 4000, "TMat4D");
+  // A narrow range right below a large High stays below it.
+  const double hi = 1e300, lo = std::nextafter(hi, 0.0);
+  m.FillRandomUniform(lo, hi);
+  for (size_t i = 0; i < 4000; ++i) ASSERT_EQ(m.Data()[i], lo);
+}
+
+// Moments of data whose sums overflow: {1e308, 1e308, -1e308} has mean
+// 1e308 / 3 and a variance beyond the double range.
+TEST(MatrixEdges, MeanVarOfHugeValues) {
+  TMatrix m;
+  m.Resize(1, 3);
+  m.SetVal(1, 1, 1e308);
+  m.SetVal(1, 2, 1e308);
+  m.SetVal(1, 3, -1e308);
+  double mean = 0, var = 0;
+  m.MeanVar(0, 0, 0, 0, mean, var);
+  EXPECT_TRUE(zel_test::RelNear(mean, 1e308 / 3, 1e-15));
+  EXPECT_EQ(var, std::numeric_limits<double>::infinity());
+}

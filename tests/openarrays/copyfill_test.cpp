@@ -374,6 +374,18 @@ TYPED_TEST(DblArray, FillRandomUniformStaysInRangeAndRejectsReversedBounds) {
   // Mean of U(-2, 3) is 0.5, its standard deviation 5 / sqrt(12); the bound
   // is six standard errors of the mean of 4000 values.
   EXPECT_NEAR(sum / 4000, 0.5, 6 * (5 / std::sqrt(12.0)) / std::sqrt(4000.0));
+  // The whole double range: High - Low overflows; every value stays finite
+  // and both signs occur (each with chance 1/2).
+  const double big = std::numeric_limits<double>::max();
+  ASSERT_EQ(FillRandomUniform(a, -big, big), 0);
+  int neg = 0;
+  ForEachIndex(s, [&](const Ix<V>& ix) {
+    const double x = Get(a, ix);
+    EXPECT_TRUE(std::isfinite(x) && x < big) << x;
+    neg += x < 0 ? 1 : 0;
+  });
+  EXPECT_GT(neg, 0);
+  EXPECT_LT(neg, 4000);
   for (double bad : {-2.5, std::nan("")}) {
     V b = Sample<V>(s);
     EXPECT_EQ(FillRandomUniform(b, 0.0, bad), -2);

@@ -367,6 +367,27 @@ TEST(MeanStdDev, ListedCases) {
   EXPECT_TRUE(zel_test::RelNear(var, 5.0 / 3.0, 1e-12));
 }
 
+// Sums that overflow and squares that underflow although the results are
+// representable (by hand: sd of {a, b} is |b - a| / sqrt(2)).
+TEST(MeanStdDev, RescaledWhereSumsOverflowOrSquaresUnderflow) {
+  const double big = std::numeric_limits<double>::max();
+  double mean = 0, sd = 0, var = 0;
+  EXPECT_EQ(MeanArray(TDoubleArray{big, big}, 0, 1, mean), 0);
+  EXPECT_EQ(mean, big);
+  EXPECT_EQ(MeanArray(TDouble2DArray{{big, big}, {-big, big}}, 0, 0, 1, 1, mean), 0);
+  EXPECT_TRUE(zel_test::RelNear(mean, big / 2, 1e-15));
+  EXPECT_EQ(StdDevArray(TDoubleArray{1e200, 2e200}, 0, 1, sd), 0);
+  EXPECT_TRUE(zel_test::RelNear(sd, 1e200 / std::sqrt(2.0), 1e-15));
+  EXPECT_EQ(StdDevArray(TDouble2DArray{{1e-200}, {3e-200}}, 0, 0, 1, 0, sd), 0);
+  EXPECT_TRUE(zel_test::RelNear(sd, 2e-200 / std::sqrt(2.0), 1e-15));
+  EXPECT_EQ(MeanVarArray(TDoubleArray{1e308, 1e308, -1e308}, 0, 2, mean, var), 0);
+  EXPECT_TRUE(zel_test::RelNear(mean, 1e308 / 3, 1e-15));
+  EXPECT_EQ(var, std::numeric_limits<double>::infinity());
+  // NaN and infinities keep their plain results.
+  EXPECT_EQ(StdDevArray(TDoubleArray{1, std::numeric_limits<double>::infinity()}, 0, 1, sd), 0);
+  EXPECT_TRUE(std::isnan(sd));
+}
+
 template <class V>
 class MeanVar : public ::testing::Test {};
 TYPED_TEST_SUITE(MeanVar, RangeTypes, ArrayNames);

@@ -97,6 +97,28 @@ TEST_F(Stats, MeanVarOfALargeOffsetKeepsItsDigits) {
   EXPECT_DOUBLE_EQ(var, 22.666666666666668);  // 16 * 17 / 12
 }
 
+TEST_F(Stats, MeanVarBeyondTheRangeOfSquares) {
+  // {1e308, 1e308, -1e308}: the deviations about any element overflow; the
+  // mean is 1e308 / 3, the variance (8/9 + 16/9) 1e616 / 2 overflows.
+  Load({1e308, 1e308, -1e308});
+  double mean = 0, var = 0;
+  v.MeanVar(0, 0, mean, var);
+  EXPECT_TRUE(zel_test::RelNear(mean, 1e308 / 3, 1e-15));
+  EXPECT_EQ(var, std::numeric_limits<double>::infinity());
+  // {1e-200, 2e-200, 3e-200}: squares of the deviations underflow, the
+  // variance (1e-400) too; the mean stays exact to rounding.
+  Load({1e-200, 2e-200, 3e-200, 4e-200});
+  v.MeanVar(0, 0, mean, var);
+  EXPECT_TRUE(zel_test::RelNear(mean, 2.5e-200, 1e-15));
+  EXPECT_EQ(var, 0);
+  // Values near the largest double: the mean stays finite.
+  const double big = std::numeric_limits<double>::max();
+  Load({big, big, big});
+  v.MeanVar(0, 0, mean, var);
+  EXPECT_EQ(mean, big);
+  EXPECT_EQ(var, 0);
+}
+
 TEST_F(Stats, CenteringAndNormalisingChangeElementsWithoutEvents) {
   Load({1, 2, 3, 6});
   EXPECT_EQ(v.MeanCenter(), 3);
