@@ -331,8 +331,8 @@ int32_t MeanImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>
 // standard deviation, also where the variance itself overflows or
 // underflows.
 template <class V>
-int32_t MeanVarImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& mean,
-                    double& var, double* sd = nullptr) {
+int32_t MeanVarImpl(const V& a, const Bounds<RankOf<V>>& lo, const Bounds<RankOf<V>>& hi, double& mean, double& var,
+                    double* sd = nullptr) {
   mean = 0;
   var = 0;
   if (sd != nullptr) *sd = 0;

@@ -146,8 +146,7 @@ TEST(AtomicFiles, AFolderIsNotAFileToRead) {
   fs::create_directories(dir);
   TTextReader r;
   EXPECT_FALSE(r.Open(dir));
-  ZEL_EXPECT_THROW_MSG(TFileStream(dir, fmOpenRead), EInOutError,
-                       "Cannot open file \"" + dir + "\": is a directory");
+  ZEL_EXPECT_THROW_MSG(TFileStream(dir, fmOpenRead), EInOutError, "Cannot open file \"" + dir + "\": is a directory");
   // The folder's reported size (2^63 - 1) must not size a buffer.
   TMemoryStream m;
   m.WriteBuffer("keep", 4);

@@ -28,8 +28,8 @@ public:
       : dir_(std::filesystem::temp_directory_path() / (Name + "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    const std::string cmd = "mount -t tmpfs -o size=" + std::to_string(Capacity) + " tmpfs '" + dir_.string() +
-                            "' >/dev/null 2>&1";
+    const std::string cmd =
+        "mount -t tmpfs -o size=" + std::to_string(Capacity) + " tmpfs '" + dir_.string() + "' >/dev/null 2>&1";
     tmpfs_ = std::system(cmd.c_str()) == 0;
   }
   ~SmallDisk() {
