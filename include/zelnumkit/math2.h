@@ -3,6 +3,7 @@
 /// Module Zel_math2: curve fitting, filters, multivariate analysis and
 /// polygon geometry.
 
+#include "zelnumkit/math2/cluster.h"
 #include "zelnumkit/math2/curvefit.h"
 #include "zelnumkit/math2/errors.h"
 #include "zelnumkit/math2/exprcheck.h"

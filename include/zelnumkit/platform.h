@@ -5,6 +5,8 @@
 
 #include "zelnumkit/config.h"
 #include "zelnumkit/export.h"
+#include "zelnumkit/version.h"
+#include "zelnumkit/platform/bitmap.h"
 #include "zelnumkit/platform/clipboard.h"
 #include "zelnumkit/platform/errors.h"
 #include "zelnumkit/platform/numtext.h"

@@ -20,6 +20,7 @@
 
 #include "zelnumkit/export.h"
 #include "zelnumkit/math2/errors.h"
+#include "zelnumkit/matrix/tintmatrix.h"
 #include "zelnumkit/matrix/tmatrix.h"
 #include "zelnumkit/platform/bitmap.h"
 #include "zelnumkit/platform/types.h"
@@ -28,6 +29,7 @@
 
 namespace Zel_math2 {
 
+using Zel_matrix::TIntMatrix;
 using Zel_matrix::TMatrix;
 using Zel_vector::TIntVector;
 using Zel_vector::TVector;
@@ -169,6 +171,31 @@ ZEL_EXPORT void EstimateByKNN(const TMatrix& DataMat, const TVector& TargetValue
 ZEL_EXPORT double CalcGaussKernel(const TVector& x, const TVector& y, double Sigma);
 /// CalcGaussKernel with row r of M (over the columns of M) in place of y.
 ZEL_EXPORT double CalcGaussKernelMat(const TVector& x, const TMatrix& M, int32_t r, double Sigma);
+
+/// Agglomerative hierarchical clustering of the rows of DataMat (n >= 2
+/// objects). Calls Progress(Sender, ProcStat, 0) when set; clamps FlexPar
+/// (beta) to [0.5, 1]; computes the distance matrix with
+/// DataMat.CalcDistMat(DistMode) while DistEvent is installed as
+/// DataMat.OnCalcDistance (the previous handler is put back afterwards,
+/// also on an exception); clears AbortMathProc. Merge j = 1..n - 1 (unless
+/// AbortMathProc is set) adds 1 to ProcStat, calls Progress(Sender,
+/// ProcStat, 100 j / n), joins the active pair P < Q with the smallest
+/// distance (the first pair in row-major order on ties; when every
+/// remaining distance is NaN or at least the largest double, the first
+/// active pair) and updates the distances of the new group by the rule of
+/// Method (with D_PQ and the sizes before the merge). Dendrogram row j =
+/// (identifier of P, identifier of Q, n + j) with the objects 1..n and the
+/// groups n + 1..2n - 1; MergeDist(j) = D(P, Q). NodePos: leaves in the
+/// dendrogram's display order at 1..n, each group the mean of its members.
+/// Outputs (3 x n - 1, n - 1 and 2n - 1 elements) are resized only when
+/// their size differs; each fires OnChange once. Returns 0, or -1 after an
+/// abort (MergeDist and NodePos zero, Dendrogram all 0). Raises
+/// EZELMath2Error "AgglomClustering: at least two objects are needed" for
+/// n < 2 and "AgglomClustering: not enough memory on heap".
+ZEL_EXPORT int32_t AgglomClustering(Zel_platform::TObject* Sender, TMatrix& DataMat, Zel_matrix::TDistMode DistMode,
+                                    TClusterMethod Method, double FlexPar, TIntMatrix& Dendrogram,
+                                    TVector& MergeDist, TVector& NodePos, const TAgglomProgress& Progress,
+                                    const Zel_matrix::TOnCalcDistanceEvent& DistEvent);
 
 /// Pearson's correlation of the pixel components (Mode) of the rectangle
 /// R1 of Bmp1 and the rectangle R2 of Bmp2 (both bounds included, pixels
