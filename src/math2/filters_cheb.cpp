@@ -181,7 +181,7 @@ template <size_t... Ps>
 std::vector<double> Dispatch(size_t P, const TRecursion& r, const double* s, size_t S, size_t Len,
                              std::index_sequence<Ps...>) {
   std::vector<double> V;
-  ((P == Ps ? (V = ForwardBackward<Ps>(r, s, S, Len), true) : false) || ...);
+  (void)((P == Ps ? (V = ForwardBackward<Ps>(r, s, S, Len), true) : false) || ...);
   return V;
 }
 
