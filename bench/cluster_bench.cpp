@@ -36,7 +36,8 @@ void BM_AgglomClustering(benchmark::State& state) {
   TIntMatrix tree;
   TVector heights, positions;
   for (auto _ : state)
-    benchmark::DoNotOptimize(AgglomClustering(nullptr, x, dmEuclid, method, 0.625, tree, heights, positions, nullptr, nullptr));
+    benchmark::DoNotOptimize(
+        AgglomClustering(nullptr, x, dmEuclid, method, 0.625, tree, heights, positions, nullptr, nullptr));
   state.SetLabel(ClusterMethodID[static_cast<size_t>(method)]);
 }
 BENCHMARK(BM_AgglomClustering)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

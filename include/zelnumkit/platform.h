@@ -5,7 +5,6 @@
 
 #include "zelnumkit/config.h"
 #include "zelnumkit/export.h"
-#include "zelnumkit/version.h"
 #include "zelnumkit/platform/bitmap.h"
 #include "zelnumkit/platform/clipboard.h"
 #include "zelnumkit/platform/errors.h"

@@ -33,7 +33,14 @@ namespace {
 class TLinkage {
 public:
   TLinkage(std::vector<double>&& D, size_t n, TClusterMethod Method, double Beta)
-      : FD(std::move(D)), FN(n), FMethod(Method), FBeta(Beta), FSize(n, 1), FId(n), FNn(n, n), FDn(n, std::numeric_limits<double>::infinity()) {
+      : FD(std::move(D)),
+        FN(n),
+        FMethod(Method),
+        FBeta(Beta),
+        FSize(n, 1),
+        FId(n),
+        FNn(n, n),
+        FDn(n, std::numeric_limits<double>::infinity()) {
     for (size_t i = 0; i < n; ++i) FId[i] = static_cast<int32_t>(i + 1);
     for (size_t i = 0; i + 1 < n; ++i) Rescan(i);
   }

@@ -29,7 +29,7 @@ struct TResult {
 };
 
 void Cluster(TMatrix& x, TClusterMethod m, double beta, TResult& r, Zel_matrix::TDistMode mode = Zel_matrix::dmEuclid,
-         const TAgglomProgress& progress = nullptr, const Zel_matrix::TOnCalcDistanceEvent& ev = nullptr) {
+             const TAgglomProgress& progress = nullptr, const Zel_matrix::TOnCalcDistanceEvent& ev = nullptr) {
   r.Status = AgglomClustering(nullptr, x, mode, m, beta, r.Tree, r.Heights, r.Positions, progress, ev);
 }
 
@@ -73,8 +73,8 @@ TEST(Agglom, WorkedExample) {
   EXPECT_EQ(r.Heights.GetVal(2), 4);
   const double pos[] = {2, 1, 3, 1.5, 2.25};  // leaf order 2, 1, 3
   for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(r.Positions.GetVal(i), pos[i - 1]) << i;
-  ZEL_EXPECT_THROW_MSG(Line(x, {4}); Cluster(x, cmWard, 0, r), EZELMath2Error,
-                       "AgglomClustering: at least two objects are needed");
+  ZEL_EXPECT_THROW_MSG(Line(x, {4});
+                       Cluster(x, cmWard, 0, r), EZELMath2Error, "AgglomClustering: at least two objects are needed");
 }
 
 // beta is clamped to [0.5, 1]; the flexible rule at 0.5 is the average
@@ -120,12 +120,12 @@ TEST(Agglom, DistanceHandlerInstalledAndPutBack) {
   TResult r;
   // Distances |i - j| reversed: 1-3 closest.
   Cluster(x, cmSingleLink, 0, r, Zel_matrix::dmUserDef, nullptr,
-      [](Zel_platform::TObject*, int32_t i, int32_t j, double& d) { d = 10 - (i > j ? i - j : j - i); });
+          [](Zel_platform::TObject*, int32_t i, int32_t j, double& d) { d = 10 - (i > j ? i - j : j - i); });
   EXPECT_EQ(r.Tree.GetVal(1, 1), 1);
   EXPECT_EQ(r.Tree.GetVal(2, 1), 3);
   EXPECT_EQ(r.Heights.GetVal(1), 8);
   EXPECT_THROW(Cluster(x, cmSingleLink, 0, r, Zel_matrix::dmUserDef, nullptr,
-                   [](Zel_platform::TObject*, int32_t, int32_t, double&) { throw std::runtime_error("bad"); }),
+                       [](Zel_platform::TObject*, int32_t, int32_t, double&) { throw std::runtime_error("bad"); }),
                std::runtime_error);
   double d = -1;
   x.OnCalcDistance(&x, 1, 2, d);
@@ -141,8 +141,10 @@ TEST(AgglomReference, HclustAndAgnes) {
   x.Resize(p, n);
   for (int32_t i = 1; i <= n; ++i)
     for (int32_t j = 1; j <= p; ++j) x.SetVal(j, i, rows.at(static_cast<size_t>(i)).Num(static_cast<size_t>(j - 1)));
-  const std::map<std::string, TClusterMethod> methods = {{"single", cmSingleLink},  {"complete", cmCompleteLink},
-                                                         {"average", cmUpgma},      {"mcquitty", cmAvgLink},
+  const std::map<std::string, TClusterMethod> methods = {{"single", cmSingleLink},
+                                                         {"complete", cmCompleteLink},
+                                                         {"average", cmUpgma},
+                                                         {"mcquitty", cmAvgLink},
                                                          {"ward.D", cmWard}};
   int checked = 0;
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -193,8 +193,8 @@ ZEL_EXPORT double CalcGaussKernelMat(const TVector& x, const TMatrix& M, int32_t
 /// EZELMath2Error "AgglomClustering: at least two objects are needed" for
 /// n < 2 and "AgglomClustering: not enough memory on heap".
 ZEL_EXPORT int32_t AgglomClustering(Zel_platform::TObject* Sender, TMatrix& DataMat, Zel_matrix::TDistMode DistMode,
-                                    TClusterMethod Method, double FlexPar, TIntMatrix& Dendrogram,
-                                    TVector& MergeDist, TVector& NodePos, const TAgglomProgress& Progress,
+                                    TClusterMethod Method, double FlexPar, TIntMatrix& Dendrogram, TVector& MergeDist,
+                                    TVector& NodePos, const TAgglomProgress& Progress,
                                     const Zel_matrix::TOnCalcDistanceEvent& DistEvent);
 
 /// Pearson's correlation of the pixel components (Mode) of the rectangle
