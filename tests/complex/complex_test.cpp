@@ -78,7 +78,7 @@ TEST(Complex, DivisionAcrossTheWholeRange) {
   const auto check = [](double ar, double ai, double br, double bi) -> ::testing::AssertionResult {
     const LC ref = LC(ar, ai) / LC(br, bi);
     const long double norm = std::abs(ref);
-    if (norm > std::numeric_limits<double>::max()) {
+    if (norm > std::numeric_limits<Extended>::max()) {  // the range of the parts (long double in the 80-bit build)
       try {
         CpxDiv(Cpx(ar, ai), Cpx(br, bi));
       } catch (const EZELComplexError&) {
